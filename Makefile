@@ -1,0 +1,54 @@
+# Karuneo: `make run` builds and starts the game, `make test` builds and runs every test.
+# Both install what they need on a fresh Debian 12 machine first.
+
+DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
+        libsdl2-dev libfluidsynth-dev libfreetype-dev libpng-dev \
+        libgtest-dev libgmock-dev libbenchmark-dev \
+        fonts-unifont timgm6mb-soundfont \
+        xvfb xdotool x11-apps imagemagick
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
+
+.PHONY: all deps configure build run test test-asan bench fuzz clean
+
+all: build
+
+# Installs only the Debian packages that are missing, as root or through sudo.
+deps:
+	@missing=""; for p in $(DEBS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+configure: deps
+	cmake --preset default
+
+build: configure
+	cmake --build build -j $(JOBS)
+
+run: build
+	@if [ -x build/run/karuneo ]; then cd build/run && ./karuneo; \
+	else echo "The windowed game is not built yet; running the headless build instead."; \
+	  cd build/run && ./karuneo-headless --frames 600; fi
+
+test: build
+	ctest --test-dir build -j $(JOBS) --output-on-failure
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure
+
+bench: build
+	./build/bench/karuneo-bench
+
+# libFuzzer programs (clang): build-fuzz/fuzz/<name>-fuzzer
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARUNEO_LIBFUZZER=ON -DKARUNEO_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,15 @@
+# karuneo_fuzz(NAME SOURCE LIBS... CORPUS dir)
+# Every fuzz target is also a ctest test: a small driver feeds it each file of its fixed corpus.
+# With KARUNEO_LIBFUZZER=ON (clang) a real libFuzzer program NAME-fuzzer is built as well.
+function(karuneo_fuzz name source)
+  cmake_parse_arguments(F "" "CORPUS" "LIBS" ${ARGN})
+  add_executable(${name}-corpus ${source} ${PROJECT_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+  target_link_libraries(${name}-corpus PRIVATE ${F_LIBS} karuneo_warnings)
+  add_test(NAME fuzz.${name} COMMAND ${name}-corpus ${F_CORPUS})
+  if(KARUNEO_LIBFUZZER)
+    add_executable(${name}-fuzzer ${source})
+    target_compile_options(${name}-fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name}-fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name}-fuzzer PRIVATE ${F_LIBS})
+  endif()
+endfunction()
