@@ -1,0 +1,51 @@
+// Files and resources. Names come Windows-style ("bmp\back.bmp"), relative to the working
+// directory; the platform maps the backslash to the host's separator.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/types.h"
+
+namespace crt {
+// fopen with a Windows-style name; the stream is an ordinary C stream (fscanf, fprintf, fclose).
+std::FILE* fopen(const char* name, const char* mode);
+// The host path for a Windows-style name.
+std::string HostPath(const char* name);
+// The current working directory (as the C library's _getcwd: null when it does not fit).
+char* getcwd(char* buffer, int size);
+}  // namespace crt
+
+// Read-only file mapping, as the wave loader uses it.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD FILE_SHARE_READ = 0x00000001;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+
+HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, DWORD disposition,
+                   DWORD flags, HANDLE template_file);
+// Size in bytes of an open file; the parsers never read past it.
+DWORD GetFileSize(HANDLE file, DWORD* high);
+HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD size_high,
+                          DWORD size_low, const char* name);
+const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low,
+                          std::size_t length);
+BOOL UnmapViewOfFile(const void* view);
+BOOL CloseHandle(HANDLE handle);
+
+// Resources. The program carries none: every look-up finds nothing.
+using HRSRC = void*;
+using HGLOBAL = void*;
+inline const char* const RT_BITMAP = reinterpret_cast<const char*>(2);
+HMODULE GetModuleHandleA(const char* name);
+HRSRC FindResourceA(HMODULE module, const char* name, const char* type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+const void* LockResource(HGLOBAL loaded);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+// Global heap, as the sound layer allocates its records.
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
+HGLOBAL GlobalFree(HGLOBAL block);  // null on success

@@ -1,0 +1,97 @@
+// Music: a DirectMusic-like object model (performance, loader, segment) over our MIDI sequencer
+// and synthesiser. Used by the music player; the objects are made with CoCreateInstance.
+#pragma once
+
+#include "platform/com.h"
+#include "platform/types.h"
+
+using MUSIC_TIME = std::int32_t;      // 768 ticks per quarter note
+using REFERENCE_TIME = std::int64_t;  // 100 ns units
+
+// Published identifiers.
+inline constexpr GUID CLSID_DirectMusicPerformance = {
+    0xD2AC2881, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+inline constexpr GUID IID_IDirectMusicPerformance2 = {
+    0x6FC2CAE0, 0xBC78, 0x11D2, {0xAF, 0xA6, 0x00, 0xAA, 0x00, 0x24, 0xD8, 0xB6}};
+inline constexpr GUID CLSID_DirectMusicLoader = {
+    0xD2AC2892, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+inline constexpr GUID IID_IDirectMusicLoader = {
+    0x2FFAACA2, 0x5DCA, 0x11D2, {0xAF, 0xA6, 0x00, 0xAA, 0x00, 0x24, 0xD8, 0xB6}};
+inline constexpr GUID CLSID_DirectMusicSegment = {
+    0xD2AC2882, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+inline constexpr GUID IID_IDirectMusicSegment2 = {
+    0xD38894D1, 0xC052, 0x11D2, {0x87, 0x2F, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+inline constexpr GUID GUID_DirectMusicAllTypes = {
+    0xD2AC2893, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+inline constexpr GUID GUID_StandardMIDIFile = {
+    0x06621075, 0xE92E, 0x11D1, {0xA8, 0xC5, 0x00, 0xC0, 0x4F, 0xA3, 0x72, 0x6E}};
+inline constexpr GUID GUID_Download = {
+    0xD2AC28A7, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+inline constexpr GUID GUID_Unload = {
+    0xD2AC28A8, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
+
+constexpr DWORD DMUS_OBJ_CLASS = 0x00000002;
+constexpr DWORD DMUS_OBJ_FILENAME = 0x00000010;
+constexpr DWORD DMUS_SEGF_DEFAULT = 0x00004000;
+constexpr DWORD DMUS_SEGF_MEASURE = 0x00002000;
+
+// Our own descriptor record: the fields the player fills, laid out to the documented size of 848
+// bytes (the other fields are reserved here).
+struct DMUS_OBJECTDESC {
+  DWORD dwSize;
+  DWORD dwValidData;
+  GUID guidObject;
+  GUID guidClass;
+  BYTE reserved_date_version[16];
+  WCHAR wszName[64];
+  WCHAR wszCategory[64];
+  WCHAR wszFileName[260];
+  BYTE reserved_memory[16];
+};
+static_assert(sizeof(DMUS_OBJECTDESC) == 848);
+
+class DirectMusic;  // handed back by Init; nothing is asked of it
+class MusicSegment;
+
+class MusicPerformance {
+ public:
+  virtual HRESULT Init(DirectMusic** music, void* direct_sound, HWND window) = 0;
+  virtual HRESULT AddPort(void* port) = 0;  // null: the default port, our synthesiser
+  // The new segment takes the place of the one playing.
+  virtual HRESULT PlaySegment(MusicSegment* segment, DWORD flags, REFERENCE_TIME start_time,
+                              void** segment_state) = 0;
+  // flags 0: stop now; DMUS_SEGF_MEASURE: at the next measure boundary.
+  virtual HRESULT Stop(MusicSegment* segment, void* segment_state, MUSIC_TIME time,
+                       DWORD flags) = 0;
+  virtual HRESULT CloseDown() = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  virtual ~MusicPerformance() = default;
+};
+
+class MusicLoader {
+ public:
+  virtual HRESULT SetSearchDirectory(const GUID& object_class, const WCHAR* directory,
+                                     BOOL clear) = 0;
+  // Finds the descriptor's file name (Windows-style, relative to the search directory).
+  virtual HRESULT GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  virtual ~MusicLoader() = default;
+};
+
+class MusicSegment {
+ public:
+  virtual HRESULT SetParam(const GUID& type, DWORD group_bits, DWORD index, MUSIC_TIME time,
+                           void* param) = 0;
+  virtual HRESULT SetStartPoint(MUSIC_TIME start) = 0;
+  virtual HRESULT GetLength(MUSIC_TIME* length) = 0;
+  virtual HRESULT SetLoopPoints(MUSIC_TIME start, MUSIC_TIME end) = 0;
+  virtual HRESULT SetRepeats(DWORD repeats) = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  virtual ~MusicSegment() = default;
+};
