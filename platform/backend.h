@@ -40,6 +40,11 @@ class Backend {
 
   // Appends the events that arrived since the last call, oldest first.
   virtual void PollEvents(std::vector<Event>& out) = 0;
+  // Blocks until at least one event has arrived (GetMessageA on an empty queue). By default polls
+  // every few milliseconds; a backend whose events cannot come while it waits says so instead.
+  virtual void WaitEvents(std::vector<Event>& out) {
+    for (PollEvents(out); out.empty(); PollEvents(out)) Sleep(5);
+  }
 
   // Shows a flipped picture and returns at the next tick of a steady 60 Hz clock.
   virtual void Present(const Picture& picture) = 0;

@@ -1,0 +1,32 @@
+// Windows-style file names on the host: the backslash becomes the host's separator.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace crt {
+
+std::string HostPath(const char* name) {
+  std::string path = name != nullptr ? name : "";
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+std::FILE* fopen(const char* name, const char* mode) {
+  if (name == nullptr || mode == nullptr) return nullptr;
+  // Text and binary mode are the same on the host; "t" is Windows-only and dropped.
+  std::string host_mode;
+  for (const char* m = mode; *m != '\0'; ++m)
+    if (*m != 't') host_mode += *m;
+  return std::fopen(HostPath(name).c_str(), host_mode.c_str());
+}
+
+char* getcwd(char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return nullptr;
+  return ::getcwd(buffer, static_cast<std::size_t>(size));
+}
+
+}  // namespace crt

@@ -1,0 +1,138 @@
+// Read-only files and their mappings: CreateFileA, CreateFileMappingA, MapViewOfFile and friends.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/files.h"
+#include "platform/soft/faults.h"
+
+namespace {
+
+// A file handle and a mapping handle alike: an open descriptor and the file's size when opened.
+struct HandleObject {
+  enum class Kind { kFile, kMapping } kind;
+  int fd;
+  std::uint64_t size;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::set<HandleObject*> handles;
+  std::map<const void*, std::size_t> views;  // view address -> mapped length
+};
+
+Registry& Handles() {
+  static Registry registry;
+  return registry;
+}
+
+HandleObject* Lookup(HANDLE handle, HandleObject::Kind kind) {
+  auto* object = static_cast<HandleObject*>(handle);
+  auto& registry = Handles();
+  std::lock_guard lock(registry.mutex);
+  auto it = registry.handles.find(object);
+  if (it == registry.handles.end() || (*it)->kind != kind) return nullptr;
+  return *it;
+}
+
+HANDLE Register(HandleObject::Kind kind, int fd, std::uint64_t size) {
+  auto* object = new HandleObject{kind, fd, size};
+  auto& registry = Handles();
+  std::lock_guard lock(registry.mutex);
+  registry.handles.insert(object);
+  return object;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(const char* name, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+  if (soft::TakeFault("CreateFileA") != 0 || name == nullptr) return INVALID_HANDLE_VALUE;
+  // Only reading is offered: the program opens files to map them.
+  const int fd = ::open(crt::HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  struct stat info {};
+  // A directory is not a file to Windows either.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  return Register(HandleObject::Kind::kFile, fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+  HandleObject* object = Lookup(file, HandleObject::Kind::kFile);
+  if (object == nullptr) {
+    if (high != nullptr) *high = 0;
+    return 0xFFFFFFFF;  // INVALID_FILE_SIZE
+  }
+  struct stat info {};
+  const std::uint64_t size =
+      ::fstat(object->fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : object->size;
+  if (high != nullptr) *high = static_cast<DWORD>(size >> 32);
+  return static_cast<DWORD>(size);
+}
+
+HANDLE CreateFileMappingA(HANDLE file, void*, DWORD, DWORD, DWORD, const char*) {
+  if (soft::TakeFault("CreateFileMappingA") != 0) return nullptr;
+  HandleObject* object = Lookup(file, HandleObject::Kind::kFile);
+  if (object == nullptr) return nullptr;
+  struct stat info {};
+  if (::fstat(object->fd, &info) != 0) return nullptr;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  // An empty file cannot be mapped, as on Windows.
+  if (size == 0) return nullptr;
+  // The mapping outlives the file handle, which the caller closes at once.
+  const int fd = ::fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return Register(HandleObject::Kind::kMapping, fd, size);
+}
+
+const void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset_low,
+                          std::size_t length) {
+  if (soft::TakeFault("MapViewOfFile") != 0) return nullptr;
+  HandleObject* object = Lookup(mapping, HandleObject::Kind::kMapping);
+  if (object == nullptr) return nullptr;
+  const std::uint64_t offset = (static_cast<std::uint64_t>(offset_high) << 32) | offset_low;
+  // Windows wants offsets on its 64 KiB allocation granularity.
+  if (offset % 65536 != 0 || offset >= object->size) return nullptr;
+  const std::uint64_t available = object->size - offset;
+  if (length == 0) length = static_cast<std::size_t>(available);
+  if (length > available) return nullptr;
+  void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd,
+                      static_cast<off_t>(offset));
+  if (view == MAP_FAILED) return nullptr;
+  auto& registry = Handles();
+  std::lock_guard lock(registry.mutex);
+  registry.views[view] = length;
+  return view;
+}
+
+BOOL UnmapViewOfFile(const void* view) {
+  std::size_t length = 0;
+  {
+    auto& registry = Handles();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.views.find(view);
+    if (it == registry.views.end()) return FALSE;
+    length = it->second;
+    registry.views.erase(it);
+  }
+  return ::munmap(const_cast<void*>(view), length) == 0 ? TRUE : FALSE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  auto* object = static_cast<HandleObject*>(handle);
+  {
+    auto& registry = Handles();
+    std::lock_guard lock(registry.mutex);
+    if (registry.handles.erase(object) == 0) return FALSE;
+  }
+  ::close(object->fd);
+  delete object;
+  return TRUE;
+}
