@@ -1,0 +1,63 @@
+// karuneo-assetgen OUTDIR: writes the game's pictures, sounds and music into OUTDIR/bmp,
+// OUTDIR/wave and OUTDIR/midi. The output depends on nothing but this program.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "bitmaps.h"
+#include "files.h"
+#include "music.h"
+#include "waves.h"
+
+namespace {
+
+bool Write(const std::filesystem::path& path, const assetgen::Bytes& bytes) {
+  if (assetgen::WriteFile(path.string(), bytes)) return true;
+  std::fprintf(stderr, "karuneo-assetgen: cannot write %s\n", path.string().c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: karuneo-assetgen OUTDIR\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const fs::path out = argv[1];
+  std::error_code ec;
+  for (const char* sub : {"bmp", "wave", "midi"}) {
+    fs::create_directories(out / sub, ec);
+    if (ec) {
+      std::fprintf(stderr, "karuneo-assetgen: cannot create %s: %s\n", (out / sub).string().c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+  }
+  using assetgen::IndexedImage;
+  const std::pair<const char*, std::function<IndexedImage()>> pictures[] = {
+      {"back", assetgen::MakeBackground},  {"back2", assetgen::MakeStatusBar},
+      {"ship", assetgen::MakeShip},        {"wall", assetgen::MakeWall},
+      {"velno", assetgen::MakeDevils},     {"fire", assetgen::MakeFire},
+      {"title", assetgen::MakeTitle},      {"end", assetgen::MakeGameOver},
+      {"clear", assetgen::MakeStageClear}, {"congra", assetgen::MakeCongratulations},
+  };
+  bool ok = true;
+  for (const auto& [name, make] : pictures)
+    ok &= Write(out / "bmp" / (std::string(name) + ".bmp"),
+                assetgen::EncodeBmp(make(), assetgen::MasterPalette()));
+  const std::pair<const char*, std::function<std::vector<int16_t>()>> sounds[] = {
+      {"bomb", assetgen::MakeBomb},
+      {"hit", assetgen::MakeHit},
+      {"hitj", assetgen::MakeHitJ},
+      {"ok", assetgen::MakeOk}};
+  for (const auto& [name, make] : sounds)
+    ok &= Write(out / "wave" / (std::string(name) + ".wav"),
+                assetgen::EncodeWav(make(), assetgen::kWaveRate));
+  for (const assetgen::Piece& piece : assetgen::MakeMusic())
+    ok &= Write(out / "midi" / (piece.name + ".mid"), piece.smf);
+  return ok ? 0 : 1;
+}

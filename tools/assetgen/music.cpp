@@ -1,0 +1,4 @@
+#include "music.h"
+namespace assetgen {
+std::vector<Piece> MakeMusic() { return {}; }
+}  // namespace assetgen
