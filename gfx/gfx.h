@@ -52,8 +52,8 @@ HRESULT DDBltKey(DirectDrawSurface* dest, std::int32_t x, std::int32_t y, std::i
                  std::int32_t h, DirectDrawSurface* src, std::int32_t sx, std::int32_t sy,
                  std::int32_t sw, std::int32_t sh);
 void DDTextOut(std::int32_t x, std::int32_t y, const char* text, COLORREF colour);
-void DDLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-            std::int32_t width, COLORREF colour);
+void DDLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t width,
+            COLORREF colour);
 void DDRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
             std::int32_t width, COLORREF colour);
 void DDPolygon(std::int32_t width, COLORREF pen_colour, COLORREF fill_colour);
