@@ -51,20 +51,20 @@ bool SaveWav(const std::string& path, const std::vector<std::int16_t>& stereo) {
   const std::uint64_t data_bytes = static_cast<std::uint64_t>(stereo.size()) * 2;
   if (data_bytes > 0xFFFFFFFFull - 36) return false;  // past what RIFF can say
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file) return false;
   std::FILE* f = file.get();
   const auto data_size = static_cast<std::uint32_t>(data_bytes);
   std::fwrite("RIFF", 1, 4, f);
   PutLe(f, 36 + data_size, 4);
   std::fwrite("WAVEfmt ", 1, 8, f);
-  PutLe(f, 16, 4);                            // fmt chunk size
-  PutLe(f, 1, 2);                             // PCM
+  PutLe(f, 16, 4);  // fmt chunk size
+  PutLe(f, 1, 2);   // PCM
   PutLe(f, soft::kMixChannels, 2);
   PutLe(f, soft::kMixRate, 4);
   PutLe(f, soft::kMixRate * soft::kMixChannels * 2, 4);  // bytes per second
-  PutLe(f, soft::kMixChannels * 2, 2);        // block align
-  PutLe(f, 16, 2);                            // bits per sample
+  PutLe(f, soft::kMixChannels * 2, 2);                   // block align
+  PutLe(f, 16, 2);                                       // bits per sample
   std::fwrite("data", 1, 4, f);
   PutLe(f, data_size, 4);
   for (std::int16_t sample : stereo) PutLe(f, static_cast<std::uint16_t>(sample), 2);

@@ -59,8 +59,7 @@ class HeadlessBackend final : public platform::Backend {
     PollEvents(out);
     if (!out.empty()) return;
     // Nothing can arrive while the program waits: frames do not advance without flips.
-    std::fputs("headless: GetMessageA waits on an empty queue; no event can ever arrive\n",
-               stderr);
+    std::fputs("headless: GetMessageA waits on an empty queue; no event can ever arrive\n", stderr);
     std::abort();
   }
 

@@ -37,7 +37,7 @@ bool SavePng(const std::string& path, const std::vector<std::uint32_t>& rgb, int
       rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return false;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;

@@ -18,7 +18,7 @@ struct Scheduled {
 struct State {
   Options options;
   std::int64_t flips = 0;
-  std::int64_t slept_ms = 0;  // Sleep and AdvanceClock
+  std::int64_t slept_ms = 0;        // Sleep and AdvanceClock
   std::vector<Scheduled> schedule;  // in schedule order; delivered ones are removed
   std::vector<platform::Event> pushed;
   bool fail_window = false;

@@ -1,7 +1,8 @@
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -1,10 +1,11 @@
+#include "platform/soft/faults.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/soft/faults.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "platform/headless/headless.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/debug.h"
-#include "platform/headless/headless.h"
 #include "platform/soft/mixer.h"
 
 namespace {
@@ -120,12 +121,15 @@ TEST(HeadlessAudio, SavedWavIsPcm16StereoAt48k) {
 
 TEST(HeadlessRecords, DebugLinesAndBoxesAsGiven) {
   headless::Install();
-  OutputDebugStringA("\x81\x9A" "DDInit\n");
+  OutputDebugStringA(
+      "\x81\x9A"
+      "DDInit\n");
   OutputDebugStringA("no line end");
   OutputDebugStringA(nullptr);
   EXPECT_EQ(MessageBoxA(nullptr, "\x83\x4A", "DD", MB_OK), IDOK);
-  EXPECT_EQ(headless::DebugLines(),
-            (std::vector<std::string>{"\x81\x9A" "DDInit\n", "no line end"}));
+  EXPECT_EQ(headless::DebugLines(), (std::vector<std::string>{"\x81\x9A"
+                                                              "DDInit\n",
+                                                              "no line end"}));
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].text, "\x83\x4A");
   EXPECT_EQ(headless::MessageBoxes()[0].caption, "DD");

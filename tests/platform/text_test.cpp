@@ -1,11 +1,11 @@
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/text.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ TEST(Cp932, TheStoryIsFiftyBytes) {
 TEST(Cp932, WhatTheCodePageLacksBecomesAQuestionMark) {
   EXPECT_EQ(std::string(Cp932("a😀b")), "a?b");
   EXPECT_EQ(std::string(Cp932("x\xE3\x81")), "x?");  // cut-off sequence, no read past the end
-  EXPECT_EQ(std::string(Cp932("\xFF" "A")), "?A");
+  EXPECT_EQ(std::string(Cp932("\xFF"
+                              "A")),
+            "?A");
   EXPECT_EQ(Cp932(nullptr), nullptr);
 }
 
@@ -65,7 +67,10 @@ TEST(Cp932, ConvertsFromManyThreadsAtOnce) {
       }
     });
   for (auto& thread : threads) thread.join();
-  for (const std::string& r : results) EXPECT_EQ(r, "\x81\x99" "19");
+  for (const std::string& r : results)
+    EXPECT_EQ(r,
+              "\x81\x99"
+              "19");
 }
 
 TEST(Cp932ToUtf8, RoundTripsAndReplacesBadBytes) {
@@ -73,8 +78,11 @@ TEST(Cp932ToUtf8, RoundTripsAndReplacesBadBytes) {
       {"\x81\x99\x81\x9A", "☆★"},
       {"\xBB\xB3\xDD\xC4\xDE", "ｻｳﾝﾄﾞ"},
       {"abc\n", "abc\n"},
-      {"a\x81", "a\xEF\xBF\xBD"},           // lead byte without its trail
-      {"\xFF" "b", "\xEF\xBF\xBD" "b"},      // not a character of the code page
+      {"a\x81", "a\xEF\xBF\xBD"},  // lead byte without its trail
+      {"\xFF"
+       "b",
+       "\xEF\xBF\xBD"
+       "b"},  // not a character of the code page
       {std::string("x\0y", 3), std::string("x\0y", 3)},
       {"", ""},
   };

@@ -1,3 +1,5 @@
+#include "platform/window.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +9,6 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/soft/faults.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ class WindowTest : public ::testing::Test {
   static HWND Open() {
     const WNDCLASSA wc = Class();
     if (RegisterClassA(&wc) == 0) return nullptr;
-    return CreateWindowExA(0, "karuneo", "karuneo", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "karuneo", "karuneo", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                           nullptr, nullptr, nullptr);
   }
 
   static void Flip() {

@@ -14,8 +14,7 @@ void SetBackend(Backend* backend) { installed = backend; }
 
 Backend& CurrentBackend() {
   if (installed == nullptr) {
-    std::fputs("karuneo: no platform backend installed (main() must install one first)\n",
-               stderr);
+    std::fputs("karuneo: no platform backend installed (main() must install one first)\n", stderr);
     std::abort();
   }
   return *installed;

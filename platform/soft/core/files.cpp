@@ -1,10 +1,10 @@
 // Windows-style file names on the host: the backslash becomes the host's separator.
+#include "platform/files.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "platform/files.h"
 
 namespace crt {
 

@@ -103,8 +103,8 @@ const void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset
   const std::uint64_t available = object->size - offset;
   if (length == 0) length = static_cast<std::size_t>(available);
   if (length > available) return nullptr;
-  void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd,
-                      static_cast<off_t>(offset));
+  void* view =
+      ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd, static_cast<off_t>(offset));
   if (view == MAP_FAILED) return nullptr;
   auto& registry = Handles();
   std::lock_guard lock(registry.mutex);

@@ -19,8 +19,8 @@ class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1))
-      std::fprintf(stderr, "karuneo: iconv cannot convert %s to %s; texts degrade to ASCII\n",
-                   from, to);
+      std::fprintf(stderr, "karuneo: iconv cannot convert %s to %s; texts degrade to ASCII\n", from,
+                   to);
   }
   ~Converter() {
     if (ok()) iconv_close(cd_);
@@ -73,9 +73,12 @@ long DecodeUtf8(const unsigned char* s, std::size_t n) {
 // Characters outside the code page that Windows still writes with the nearest one it has.
 const char* BestFit(long cp) {
   switch (cp) {
-    case 0x00A5: return "\x5C";          // YEN SIGN: the code page's 0x5C
-    case 0x203E: return "\x7E";          // OVERLINE
-    default: return nullptr;
+    case 0x00A5:
+      return "\x5C";  // YEN SIGN: the code page's 0x5C
+    case 0x203E:
+      return "\x7E";  // OVERLINE
+    default:
+      return nullptr;
   }
 }
 

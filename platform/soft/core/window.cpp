@@ -120,8 +120,8 @@ ATOM RegisterClassA(const WNDCLASSA* window_class) {
   return 1;
 }
 
-HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD, int, int, int,
-                     int, HWND, void*, HINSTANCE, void*) {
+HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD, int, int, int, int,
+                     HWND, void*, HINSTANCE, void*) {
   if (soft::TakeFault("CreateWindowExA") != 0) return nullptr;
   if (class_name == nullptr || !state.class_registered || state.class_name != class_name)
     return nullptr;
@@ -200,8 +200,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
 
 BOOL TranslateMessage(const MSG* msg) {
   // No character messages are needed; key messages count as translated, as on Windows.
-  return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) ? TRUE
-                                                                                     : FALSE;
+  return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) ? TRUE : FALSE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
