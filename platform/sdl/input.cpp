@@ -1,0 +1,92 @@
+#include "platform/sdl/input.h"
+
+#include "platform/keys.h"
+
+namespace platform::sdl {
+
+int VirtualKeyOf(SDL_Scancode scancode) {
+  // By position, so Q, E, Z and C keep their diamond on any layout.
+  switch (scancode) {
+    case SDL_SCANCODE_Q:
+      return 'Q';
+    case SDL_SCANCODE_E:
+      return 'E';
+    case SDL_SCANCODE_Z:
+      return 'Z';
+    case SDL_SCANCODE_C:
+      return 'C';
+    case SDL_SCANCODE_SPACE:
+      return VK_SPACE;
+    case SDL_SCANCODE_TAB:
+      return VK_TAB;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return VK_RETURN;
+    case SDL_SCANCODE_UP:
+      return VK_UP;
+    case SDL_SCANCODE_DOWN:
+      return VK_DOWN;
+    case SDL_SCANCODE_ESCAPE:
+      return VK_ESCAPE;
+    default:
+      return 0;
+  }
+}
+
+void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code < 0 || code >= SDL_NUM_SCANCODES) return;
+  const int vk = VirtualKeyOf(code);
+  if (vk == 0) return;
+  if (down) {
+    // Alt+Enter belongs to the window, not the game; its release is kept back as well.
+    if (vk == VK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
+      if (key.repeat == 0) toggle_requested_ = true;
+      swallowed_[code] = true;
+      return;
+    }
+    // Repeats pass as further key-downs, as the window procedure would see them.
+    held_[code] = true;
+    out.push_back(Event{EventKind::kKeyDown, vk});
+    return;
+  }
+  if (swallowed_[code]) {
+    swallowed_[code] = false;
+    return;
+  }
+  if (!held_[code]) return;
+  held_[code] = false;
+  // Enter and keypad Enter are one key to the game: it is up when both are.
+  for (int other = 0; other < SDL_NUM_SCANCODES; ++other) {
+    if (held_[other] && VirtualKeyOf(static_cast<SDL_Scancode>(other)) == vk) return;
+  }
+  out.push_back(Event{EventKind::kKeyUp, vk});
+}
+
+void EventTranslator::Translate(const SDL_Event& event, std::vector<Event>& out) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      Key(event.key, true, out);
+      break;
+    case SDL_KEYUP:
+      Key(event.key, false, out);
+      break;
+    case SDL_QUIT:
+      // The window manager's close (and SIGINT/SIGTERM, which SDL turns into a quit).
+      out.push_back(Event{EventKind::kClose});
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        Event activate{EventKind::kActivate};
+        activate.active = true;
+        out.push_back(activate);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        out.push_back(Event{EventKind::kActivate});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform::sdl

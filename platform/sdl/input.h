@@ -1,0 +1,36 @@
+// Keyboard, window and focus events from SDL, turned into the platform's events.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform::sdl {
+
+// The virtual key of a physical key position, or 0 for keys the game does not read.
+int VirtualKeyOf(SDL_Scancode scancode);
+
+class EventTranslator {
+ public:
+  // Appends what `event` means to the game. Alt+Enter is kept from the game and sets
+  // toggle_requested() instead.
+  void Translate(const SDL_Event& event, std::vector<Event>& out);
+
+  bool TakeToggleRequest() {
+    const bool requested = toggle_requested_;
+    toggle_requested_ = false;
+    return requested;
+  }
+
+ private:
+  void Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out);
+
+  std::array<bool, SDL_NUM_SCANCODES> held_{};
+  std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
+  bool toggle_requested_ = false;
+};
+
+}  // namespace platform::sdl

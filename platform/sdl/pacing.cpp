@@ -1,0 +1,72 @@
+#include "platform/sdl/pacing.h"
+
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
+
+namespace platform::sdl {
+namespace {
+
+// Sleep this far short of the deadline and spin the rest: the scheduler's wake-up latency under
+// ordinary load stays below it.
+constexpr std::int64_t kSpinNanos = 1'000'000;
+
+timespec ToTimespec(std::int64_t nanos) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(nanos / kNanosPerSecond);
+  ts.tv_nsec = static_cast<long>(nanos % kNanosPerSecond);
+  return ts;
+}
+
+}  // namespace
+
+std::int64_t FrameSchedule::NextDeadline(std::int64_t now) {
+  if (!started_) {
+    started_ = true;
+    origin_ = now;
+    tick_ = 1;
+    return TickTime(tick_);
+  }
+  ++tick_;
+  const std::int64_t deadline = TickTime(tick_);
+  // A little late: keep the grid; the next flips return at once until the game is back on it.
+  if (now - deadline <= kMaxLagFrames * kNanosPerSecond / kFrameRate) return deadline;
+  // Far behind (a message box, a stopped process, a long Sleep): start a fresh grid at `now`.
+  ++resyncs_;
+  origin_ = now;
+  tick_ = 0;
+  return now;
+}
+
+std::int64_t MonotonicNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t{ts.tv_sec} * kNanosPerSecond + ts.tv_nsec;
+}
+
+void WaitUntil(std::int64_t deadline) {
+  static const bool slack_set = [] {
+    // The default 50 us timer slack is rounding the deadline; ask for the tightest wake-up.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    return true;
+  }();
+  (void)slack_set;
+  const std::int64_t wake = deadline - kSpinNanos;
+  if (MonotonicNanos() < wake) {
+    const timespec ts = ToTimespec(wake);
+    // Interrupted by a signal: sleep on to the same absolute time.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+  }
+  while (MonotonicNanos() < deadline) {
+  }
+}
+
+std::int64_t FramePacer::Wait() {
+  const std::int64_t deadline = schedule_.NextDeadline(MonotonicNanos());
+  WaitUntil(deadline);
+  return deadline;
+}
+
+}  // namespace platform::sdl

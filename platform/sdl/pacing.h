@@ -1,0 +1,52 @@
+// The 60 Hz frame clock. Each flip returns at the next tick of a steady clock whose ticks are
+// absolute (start + n / 60 s), so rounding never accumulates into drift. A flip that comes more
+// than a few frames late starts the clock afresh instead of letting the game burst to catch up.
+//
+// We do not use vsync: a monitor at 75 or 144 Hz, a compositor, or a hidden or minimised window
+// would change or stop the cadence. The wait is a sleep to just before the deadline and a short
+// spin for the rest, which holds the deadline to well under a millisecond.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::sdl {
+
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+constexpr int kFrameRate = 60;
+// Late by more than this many frames: resynchronise.
+constexpr int kMaxLagFrames = 3;
+
+// Pure schedule logic, in nanoseconds of a monotonic clock.
+class FrameSchedule {
+ public:
+  // The deadline the flip made at `now` waits for; the first flip starts the clock.
+  std::int64_t NextDeadline(std::int64_t now);
+  std::int64_t resyncs() const { return resyncs_; }
+
+ private:
+  std::int64_t TickTime(std::int64_t tick) const {
+    return origin_ + tick * kNanosPerSecond / kFrameRate;
+  }
+
+  bool started_ = false;
+  std::int64_t origin_ = 0;
+  std::int64_t tick_ = 0;
+  std::int64_t resyncs_ = 0;
+};
+
+// Nanoseconds of the monotonic clock.
+std::int64_t MonotonicNanos();
+// Returns at `deadline` (monotonic nanoseconds), or at once when it has passed.
+void WaitUntil(std::int64_t deadline);
+
+class FramePacer {
+ public:
+  // Blocks until the next tick; returns the deadline it waited for.
+  std::int64_t Wait();
+  const FrameSchedule& schedule() const { return schedule_; }
+
+ private:
+  FrameSchedule schedule_;
+};
+
+}  // namespace platform::sdl
