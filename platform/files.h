@@ -33,6 +33,9 @@ HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD size
 const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low,
                           std::size_t length);
 BOOL UnmapViewOfFile(const void* view);
+// The length in bytes of a view from MapViewOfFile, 0 for anything else: how far a parser of the
+// view may read once the file handle is closed.
+std::size_t MappedViewSize(const void* view);
 BOOL CloseHandle(HANDLE handle);
 
 // Resources. The program carries none: every look-up finds nothing.

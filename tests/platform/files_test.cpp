@@ -87,8 +87,10 @@ TEST_F(FilesTest, MappedViewHoldsTheWholeFile) {
   const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
   EXPECT_TRUE(CloseHandle(mapping));  // and the view outlives the mapping
   ASSERT_NE(view, nullptr);
+  ASSERT_EQ(MappedViewSize(view), bytes.size());
   EXPECT_EQ(std::memcmp(view, bytes.data(), bytes.size()), 0);
   EXPECT_TRUE(UnmapViewOfFile(view));
+  EXPECT_EQ(MappedViewSize(view), 0u);
   EXPECT_FALSE(UnmapViewOfFile(view));
   EXPECT_FALSE(CloseHandle(file));
 }

@@ -20,10 +20,14 @@ struct Seen {
 };
 std::vector<Seen> seen;
 int closes_to_default = 0;
+BOOL nested_destroy = TRUE;  // what DestroyWindow said when called again inside WM_DESTROY
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   seen.push_back({message, wparam, GetActiveWindow() == window});
-  if (message == WM_DESTROY) PostQuitMessage(3);
+  if (message == WM_DESTROY) {
+    nested_destroy = DestroyWindow(window);
+    PostQuitMessage(3);
+  }
   if (message == WM_CLOSE) {
     ++closes_to_default;
     return DefWindowProcA(window, message, wparam, lparam);
@@ -135,6 +139,7 @@ TEST_F(WindowTest, DestroySendsWmDestroyAndTheQuitEndsTheLoopWithItsCode) {
   ASSERT_TRUE(DestroyWindow(window));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].message, WM_DESTROY);
+  EXPECT_FALSE(nested_destroy);
   EXPECT_EQ(GetActiveWindow(), nullptr);
   EXPECT_FALSE(DestroyWindow(window));  // only once
 

@@ -125,6 +125,13 @@ BOOL UnmapViewOfFile(const void* view) {
   return ::munmap(const_cast<void*>(view), length) == 0 ? TRUE : FALSE;
 }
 
+std::size_t MappedViewSize(const void* view) {
+  auto& registry = Handles();
+  std::lock_guard lock(registry.mutex);
+  auto it = registry.views.find(view);
+  return it == registry.views.end() ? 0 : it->second;
+}
+
 BOOL CloseHandle(HANDLE handle) {
   auto* object = static_cast<HandleObject*>(handle);
   {

@@ -142,8 +142,9 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD, 
 
 BOOL DestroyWindow(HWND window) {
   if (window != &the_window || !the_window.alive) return FALSE;
-  Send(window, WM_DESTROY, 0, 0);
+  // Gone before WM_DESTROY is handled, so a second DestroyWindow from inside it does nothing.
   the_window.alive = false;
+  Send(window, WM_DESTROY, 0, 0);
   platform::CurrentBackend().CloseWindow();
   if (state.active == window) state.active = nullptr;
   if (state.focus == window) state.focus = nullptr;
