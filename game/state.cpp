@@ -1,0 +1,17 @@
+#include "game/state.h"
+
+#include "game/game.h"
+
+GameStateRecord GameState;
+Game the_game;
+
+DirectDrawSurface* lpBack = nullptr;
+DirectDrawSurface* lpBar = nullptr;
+DirectDrawSurface* lpShip = nullptr;
+DirectDrawSurface* lpWall = nullptr;
+DirectDrawSurface* lpDevil = nullptr;
+DirectDrawSurface* lpFire = nullptr;
+DirectDrawSurface* lpTitle = nullptr;
+DirectDrawSurface* lpEnd = nullptr;
+DirectDrawSurface* lpClear = nullptr;
+DirectDrawSurface* lpCongra = nullptr;
