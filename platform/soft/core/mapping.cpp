@@ -20,8 +20,9 @@ struct HandleObject {
   std::uint64_t size;
 };
 
+// Recursive, so a call holds it from look-up to use while its helpers take it too.
 struct Registry {
-  std::mutex mutex;
+  std::recursive_mutex mutex;
   std::set<HandleObject*> handles;
   std::map<const void*, std::size_t> views;  // view address -> mapped length
 };
@@ -65,6 +66,7 @@ HANDLE CreateFileA(const char* name, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) 
 }
 
 DWORD GetFileSize(HANDLE file, DWORD* high) {
+  std::lock_guard lock(Handles().mutex);
   HandleObject* object = Lookup(file, HandleObject::Kind::kFile);
   if (object == nullptr) {
     if (high != nullptr) *high = 0;
@@ -78,6 +80,7 @@ DWORD GetFileSize(HANDLE file, DWORD* high) {
 }
 
 HANDLE CreateFileMappingA(HANDLE file, void*, DWORD, DWORD, DWORD, const char*) {
+  std::lock_guard lock(Handles().mutex);
   if (soft::TakeFault("CreateFileMappingA") != 0) return nullptr;
   HandleObject* object = Lookup(file, HandleObject::Kind::kFile);
   if (object == nullptr) return nullptr;
@@ -95,6 +98,7 @@ HANDLE CreateFileMappingA(HANDLE file, void*, DWORD, DWORD, DWORD, const char*) 
 const void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset_low,
                           std::size_t length) {
   if (soft::TakeFault("MapViewOfFile") != 0) return nullptr;
+  std::lock_guard lock(Handles().mutex);
   HandleObject* object = Lookup(mapping, HandleObject::Kind::kMapping);
   if (object == nullptr) return nullptr;
   const std::uint64_t offset = (static_cast<std::uint64_t>(offset_high) << 32) | offset_low;
@@ -106,9 +110,7 @@ const void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset
   void* view =
       ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd, static_cast<off_t>(offset));
   if (view == MAP_FAILED) return nullptr;
-  auto& registry = Handles();
-  std::lock_guard lock(registry.mutex);
-  registry.views[view] = length;
+  Handles().views[view] = length;
   return view;
 }
 

@@ -96,7 +96,7 @@ std::string ToCp932(const char* utf8) {
     const long cp = DecodeUtf8(bytes, n);
     if (const char* fit = BestFit(cp)) {
       out += fit;
-    } else if (cp >= 0 && cp < 0x80) {
+    } else if (n == 1 && cp >= 0) {
       out += static_cast<char>(cp);
     } else {
       out += '?';
