@@ -31,6 +31,9 @@ constexpr DWORD DSBCAPS_CTRLPAN = 0x00000040;
 constexpr DWORD DSBCAPS_CTRLVOLUME = 0x00000080;
 constexpr DWORD DSBSTATUS_PLAYING = 0x00000001;
 constexpr DWORD DSBSTATUS_BUFFERLOST = 0x00000002;
+constexpr DWORD DSBSTATUS_LOOPING = 0x00000004;
+constexpr DWORD DSBSIZE_MIN = 4;
+constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 constexpr DWORD DSBPLAY_LOOPING = 0x00000001;
 constexpr WORD WAVE_FORMAT_PCM = 1;
 
@@ -84,4 +87,5 @@ class DirectSound {
   virtual ~DirectSound() = default;
 };
 
+// Opens the default device (the backend's audio output); `device` must be null.
 HRESULT DirectSoundCreate(const GUID* device, DirectSound** out, void* outer);
