@@ -19,6 +19,7 @@ inline bool operator==(const GUID& a, const GUID& b) {
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+constexpr HRESULT REGDB_E_CLASSNOTREG = MakeResult(0x80040154);  // no such class
 
 HRESULT CoInitialize(void* reserved);  // S_OK, or S_FALSE when already initialised
 void CoUninitialize();

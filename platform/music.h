@@ -34,6 +34,14 @@ constexpr DWORD DMUS_OBJ_CLASS = 0x00000002;
 constexpr DWORD DMUS_OBJ_FILENAME = 0x00000010;
 constexpr DWORD DMUS_SEGF_DEFAULT = 0x00004000;
 constexpr DWORD DMUS_SEGF_MEASURE = 0x00002000;
+constexpr DWORD DMUS_SEG_REPEAT_INFINITE = 0xFFFFFFFF;
+
+// Failures of our loader and performance, numbered as DirectMusic's own; the player only tests
+// the sign.
+constexpr HRESULT DMUS_E_LOADER_FAILEDOPEN = MakeResult(0x88781172);  // missing or unreadable
+constexpr HRESULT DMUS_E_LOADER_FORMATNOTSUPPORTED = MakeResult(0x88781173);  // damaged file
+constexpr HRESULT DMUS_E_NOT_INIT = MakeResult(0x88781132);  // performance not (or no longer) ready
+constexpr HRESULT DMUS_E_OUT_OF_RANGE = MakeResult(0x88781137);  // times outside the segment
 
 // Our own descriptor record: the fields the player fills, laid out to the documented size of 848
 // bytes (the other fields are reserved here).
@@ -50,7 +58,7 @@ struct DMUS_OBJECTDESC {
 };
 static_assert(sizeof(DMUS_OBJECTDESC) == 848);
 
-class DirectMusic;  // handed back by Init; nothing is asked of it
+class DirectMusic;  // handed back by Init and owned by the performance; nothing is asked of it
 class MusicSegment;
 
 class MusicPerformance {
@@ -95,3 +103,12 @@ class MusicSegment {
  protected:
   virtual ~MusicSegment() = default;
 };
+
+// The player hands the working directory to the loader as a wide string. On this platform the
+// ANSI code page is UTF-8, the encoding of the host's file names. `length` -1: up to and with the
+// terminator. Returns the characters written (or needed, when `out_size` is 0); 0 on failure.
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+constexpr DWORD MB_PRECOMPOSED = 0x00000001;
+int MultiByteToWideChar(UINT code_page, DWORD flags, const char* text, int length, WCHAR* out,
+                        int out_size);

@@ -1,0 +1,86 @@
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/soft/faults.h"
+#include "platform/soft/music/midi_reader.h"
+#include "platform/soft/music/objects.h"
+#include "platform/soft/music/wide_text.h"
+
+namespace soft::music {
+namespace {
+
+constexpr std::size_t kMaxWideName = 260;      // wszFileName's characters, with its terminator
+constexpr std::size_t kMaxWideDirectory = 32767;  // the longest wide path Windows knows
+
+// The wide name up to its terminator, never past `limit` characters.
+std::optional<std::u16string_view> Terminated(const WCHAR* text, std::size_t limit) {
+  for (std::size_t i = 0; i < limit; ++i)
+    if (text[i] == u'\0') return std::u16string_view(text, i);
+  return std::nullopt;
+}
+
+// The whole file, or nothing when it cannot be opened, read, or is larger than any piece.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                        &std::fclose);
+  if (!file) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > kMaxMidiFileBytes) return std::nullopt;
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(file.get())) return std::nullopt;  // a directory, for one
+  return bytes;
+}
+
+}  // namespace
+
+HRESULT Loader::SetSearchDirectory(const GUID&, const WCHAR* directory, BOOL) {
+  // There is no cache of loaded objects, so there is nothing to clear.
+  if (directory == nullptr) return E_POINTER;
+  const auto wide = Terminated(directory, kMaxWideDirectory);
+  if (!wide) return E_INVALIDARG;
+  std::optional<std::string> utf8 = Utf16ToUtf8(*wide);
+  if (!utf8) return E_INVALIDARG;
+  directory_ = utf8->empty() ? "." : std::move(*utf8);
+  return S_OK;
+}
+
+HRESULT Loader::GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) {
+  // On failure *out is left as it was: the caller may still hold a segment there.
+  if (const HRESULT fault = TakeFault("GetObject"); fault != 0) return fault;
+  if (desc == nullptr || out == nullptr) return E_POINTER;
+  if (desc->dwSize != sizeof(DMUS_OBJECTDESC)) return E_INVALIDARG;
+  if ((desc->dwValidData & DMUS_OBJ_FILENAME) == 0) return E_INVALIDARG;
+  if ((desc->dwValidData & DMUS_OBJ_CLASS) != 0 && !(desc->guidClass == CLSID_DirectMusicSegment))
+    return E_NOINTERFACE;
+  if (!(iid == IID_IDirectMusicSegment2)) return E_NOINTERFACE;
+
+  const auto wide = Terminated(desc->wszFileName, kMaxWideName);
+  if (!wide || wide->empty()) return DMUS_E_LOADER_FAILEDOPEN;
+  std::optional<std::string> name = Utf16ToUtf8(*wide);
+  if (!name) return DMUS_E_LOADER_FAILEDOPEN;
+  for (char& c : *name)
+    if (c == '\\') c = '/';  // Windows-style names: "midi\title.mid"
+  const std::string path = directory_ + "/" + *name;
+
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+  if (!bytes) return DMUS_E_LOADER_FAILEDOPEN;
+  std::optional<Song> song = ReadStandardMidiFile(*bytes);
+  if (!song) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
+  MusicSegment* segment = new Segment(std::make_shared<const Song>(std::move(*song)));
+  *out = segment;
+  return S_OK;
+}
+
+ULONG Loader::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+}  // namespace soft::music

@@ -1,0 +1,88 @@
+#include "platform/soft/music/synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/soft/mixer.h"
+
+namespace soft::music {
+namespace {
+
+constexpr int kScratchFrames = 1024;
+
+// FluidSynth reports to stderr by default; a missing SoundFont is ours to report, once.
+void QuietFluidSynth() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+      fluid_set_log_function(level, nullptr, nullptr);
+  });
+}
+
+}  // namespace
+
+struct Synth::Handles {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  ~Handles() {
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+};
+
+std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
+  QuietFluidSynth();
+  auto handles = std::make_unique<Handles>();
+  handles->settings = new_fluid_settings();
+  if (!handles->settings) return nullptr;
+  fluid_settings_setnum(handles->settings, "synth.sample-rate", kMixRate);
+  // Only the audio thread touches the synthesiser, so its own locking is not needed.
+  fluid_settings_setint(handles->settings, "synth.threadsafe-api", 0);
+  fluid_settings_setint(handles->settings, "synth.cpu-cores", 1);
+  // FluidSynth's reverb and chorus stay on at their defaults: General MIDI pieces expect them.
+  handles->synth = new_fluid_synth(handles->settings);
+  if (!handles->synth) return nullptr;
+  if (fluid_synth_sfload(handles->synth, soundfont_path.c_str(), 1) == FLUID_FAILED)
+    return nullptr;
+  return std::unique_ptr<Synth>(new Synth(std::move(handles)));
+}
+
+Synth::Synth(std::unique_ptr<Handles> handles)
+    : handles_(std::move(handles)), scratch_(kScratchFrames * kMixChannels) {}
+
+Synth::~Synth() = default;
+
+void Synth::Send(const MidiMessage& m) {
+  fluid_synth_t* s = handles_->synth;
+  const int channel = m.status & 0x0F;
+  switch (m.status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(s, channel, m.data1); break;
+    case 0x90:
+      if (m.data2 == 0)
+        fluid_synth_noteoff(s, channel, m.data1);
+      else
+        fluid_synth_noteon(s, channel, m.data1, m.data2);
+      break;
+    case 0xA0: fluid_synth_key_pressure(s, channel, m.data1, m.data2); break;
+    case 0xB0: fluid_synth_cc(s, channel, m.data1, m.data2); break;
+    case 0xC0: fluid_synth_program_change(s, channel, m.data1); break;
+    case 0xD0: fluid_synth_channel_pressure(s, channel, m.data1); break;
+    case 0xE0: fluid_synth_pitch_bend(s, channel, m.data1 | m.data2 << 7); break;
+    default: break;
+  }
+}
+
+void Synth::RenderAdd(float* out, int frames) {
+  while (frames > 0) {
+    const int n = std::min(frames, kScratchFrames);
+    float* buf = scratch_.data();
+    fluid_synth_write_float(handles_->synth, n, buf, 0, 2, buf, 1, 2);
+    for (int i = 0; i < n * kMixChannels; ++i) out[i] += buf[i];
+    out += n * kMixChannels;
+    frames -= n;
+  }
+}
+
+}  // namespace soft::music
