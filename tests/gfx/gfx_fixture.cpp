@@ -1,0 +1,127 @@
+#include "tests/gfx/gfx_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/soft/faults.h"
+#include "platform/window.h"
+
+namespace gfx_test {
+
+namespace {
+
+LRESULT TestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+int scratch_counter = 0;
+
+}  // namespace
+
+void GfxTest::SetUp() {
+  headless::Install();
+  old_dir_ = std::filesystem::current_path();
+  scratch_ = std::filesystem::temp_directory_path() /
+             ("karuneo-gfx-" + std::to_string(getpid()) + "-" + std::to_string(++scratch_counter));
+  std::filesystem::remove_all(scratch_);
+  std::filesystem::create_directories(scratch_);
+  std::filesystem::current_path(scratch_);
+
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = TestWindowProc;
+  window_class.lpszClassName = "gfx-test";
+  RegisterClassA(&window_class);
+  window_ = CreateWindowExA(0, "gfx-test", "gfx-test", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                            nullptr, nullptr, nullptr, nullptr);
+  SetFocus(window_);
+  DDSetRegistryOwner(&window_, &fatal_error_);
+}
+
+void GfxTest::TearDown() {
+  soft::ClearFaults();
+  if (window_ != nullptr) DestroyWindow(window_);
+  window_ = nullptr;
+  DDReleaseAllSurfaces();
+  DDRelease();
+  std::free(szPaletteFile);
+  szPaletteFile = nullptr;
+  bPalettized = 0;
+  iBitDepth = 0;
+  hWndDD = nullptr;
+  DDSetRegistryOwner(nullptr, nullptr);
+  std::filesystem::current_path(old_dir_);
+  std::filesystem::remove_all(scratch_);
+}
+
+void GfxTest::InitDisplay(std::int32_t bpp) {
+  ASSERT_EQ(DDInit(640, 480, bpp), 1);
+  headless::ClearRecords();
+}
+
+void GfxTest::WriteBitmap(const std::string& name, const BmpSpec& spec) {
+  WriteFileBytes(name, EncodeBmp(spec));
+}
+
+void GfxTest::WriteFileBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  WriteBytes(crt::HostPath(name.c_str()), bytes);
+}
+
+std::vector<std::string> GfxTest::DebugLines() { return headless::DebugLines(); }
+
+std::vector<std::string> GfxTest::BoxTexts() {
+  std::vector<std::string> texts;
+  for (const headless::Box& box : headless::MessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+std::vector<std::string> GfxTest::BoxCaptions() {
+  std::vector<std::string> captions;
+  for (const headless::Box& box : headless::MessageBoxes()) captions.push_back(box.caption);
+  return captions;
+}
+
+std::vector<std::uint8_t> ReadPixels(DirectDrawSurface* surface, int width, int height) {
+  std::vector<std::uint8_t> pixels;
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  if (surface == nullptr || surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
+    return pixels;
+  const auto* bytes = static_cast<const std::uint8_t*>(desc.lpSurface);
+  for (int y = 0; y < height; ++y)
+    pixels.insert(pixels.end(), bytes + y * desc.lPitch, bytes + y * desc.lPitch + width);
+  surface->Unlock(nullptr);
+  return pixels;
+}
+
+std::uint8_t PixelAt(DirectDrawSurface* surface, int x, int y) {
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) {
+    ADD_FAILURE() << "Lock failed";
+    return 0;
+  }
+  const std::uint8_t value = static_cast<const std::uint8_t*>(desc.lpSurface)[y * desc.lPitch + x];
+  surface->Unlock(nullptr);
+  return value;
+}
+
+void FillSurface(DirectDrawSurface* surface, int width, int height, std::uint8_t value) {
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  auto* bytes = static_cast<std::uint8_t*>(desc.lpSurface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bytes[y * desc.lPitch + x] = value;
+  surface->Unlock(nullptr);
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(static_cast<char>(b));
+  return out;
+}
+
+}  // namespace gfx_test
