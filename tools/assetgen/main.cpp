@@ -1,6 +1,7 @@
 // karuneo-assetgen OUTDIR: writes the game's pictures, sounds and music into OUTDIR/bmp,
 // OUTDIR/wave and OUTDIR/midi. The output depends on nothing but this program.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,7 +22,7 @@ bool Write(const std::filesystem::path& path, const assetgen::Bytes& bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc != 2) {
     std::fprintf(stderr, "usage: karuneo-assetgen OUTDIR\n");
     return 2;
@@ -60,4 +61,8 @@ int main(int argc, char** argv) {
   for (const assetgen::Piece& piece : assetgen::MakeMusic())
     ok &= Write(out / "midi" / (piece.name + ".mid"), piece.smf);
   return ok ? 0 : 1;
+} catch (const std::exception& e) {
+  // A score or a picture that does not add up is a fault of this program: say which.
+  std::fprintf(stderr, "karuneo-assetgen: %s\n", e.what());
+  return 1;
 }

@@ -1,4 +1,17 @@
 #include "music.h"
+
+#include "pieces.h"
+
 namespace assetgen {
-std::vector<Piece> MakeMusic() { return {}; }
+
+std::vector<Piece> MakeMusic() {
+  std::vector<Piece> out;
+  for (Song (*make)() : {TitlePiece, MenuPiece, FieldPiece, BossPiece, EventPiece, GameOverPiece,
+                         ClearPiece, EndingPiece}) {
+    Song song = make();
+    out.push_back({song.name(), song.Encode()});
+  }
+  return out;
+}
+
 }  // namespace assetgen
