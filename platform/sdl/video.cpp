@@ -1,6 +1,7 @@
 #include "platform/sdl/video.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/convert.h"
@@ -13,6 +14,10 @@ bool Video::Start() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Pacing is ours (see pacing.h); vsync would tie the game to the monitor's rate.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // A real display only: without one SDL would fall back to an invisible offscreen window. An
+  // explicit SDL_VIDEODRIVER still wins over this.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER,
+              std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = SDL_GetError();
     return false;
@@ -24,8 +29,10 @@ bool Video::Start() {
 bool Video::Open(const char* caption_utf8) {
   if (window_ != nullptr) return true;
   if (!Start()) return false;
+  // Made at the desktop's size, so that it covers the screen even where no window manager takes
+  // it to fullscreen.
   window_ = SDL_CreateWindow(
-      caption_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+      caption_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DesktopWidth(), DesktopHeight(),
       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     error_ = SDL_GetError();

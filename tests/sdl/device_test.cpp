@@ -1,0 +1,156 @@
+// The backend against real SDL: no display, message boxes and debug lines on stderr, the audio
+// device and the silent sink. Each test runs in its own process, so each sets its own environment.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/soft/mixer.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+namespace platform::sdl {
+namespace {
+
+LRESULT Procedure(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void NoDisplay() {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+int CountLines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+TEST(NoDisplayTest, WindowFailsWithOneLineSayingWhy) {
+  NoDisplay();
+  Install();
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = &Procedure;
+  window_class.lpszClassName = "k";
+  ASSERT_NE(RegisterClassA(&window_class), 0);
+  testing::internal::CaptureStderr();
+  // The shell asks for the screen size first; that must not fail or report twice.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  HWND window = CreateWindowExA(0, "k", Cp932("カルネオ"), WS_POPUP | WS_VISIBLE, 0, 0, width,
+                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(CountLines(err), 1) << err;
+  EXPECT_EQ(err.rfind("karuneo: cannot open the window: ", 0), 0u) << err;
+  EXPECT_GT(err.size(), std::string("karuneo: cannot open the window: \n").size()) << err;
+}
+
+TEST(NoDisplayTest, MessageBoxAndDebugOutputGoToStderrInUtf8) {
+  NoDisplay();
+  Install();
+  testing::internal::CaptureStderr();
+  CurrentBackend().MessageBox(Cp932("ビットマップがありません"), Cp932("カルネオ"));
+  CurrentBackend().DebugOutput(Cp932("☆DSInit : OK!!\n"));
+  CurrentBackend().DebugOutput("no line feed");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "カルネオ: ビットマップがありません\n☆DSInit : OK!!\nno line feed\n");
+}
+
+TEST(ClockTest, CalendarTimeAndRealSleep) {
+  Install();
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  EXPECT_NEAR(static_cast<double>(CurrentBackend().NowMilliseconds()), static_cast<double>(now),
+              1000.0);
+  const auto before = std::chrono::steady_clock::now();
+  CurrentBackend().Sleep(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+}
+
+// Counts the frames the audio side pulls from the mixer.
+class CountingSource final : public soft::AudioSource {
+ public:
+  void RenderAdd(float*, int frames) override {
+    frames_ += frames;
+    if (frames > max_chunk_) max_chunk_ = frames;
+  }
+  std::atomic<long> frames_{0};
+  std::atomic<int> max_chunk_{0};
+};
+
+// Pulled frames over `ms` of real time, after the device or sink has settled.
+long PulledOver(CountingSource& source, int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const long before = source.frames_;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return source.frames_ - before;
+}
+
+TEST(AudioTest, DevicePullsTheMixerAt48kHzInSmallBuffers) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  CountingSource source;
+  soft::Mixer::Instance().Attach(&source);
+  AudioOut audio;
+  testing::internal::CaptureStderr();
+  audio.Open();
+  audio.Open();  // a second open changes nothing
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(audio.has_device());
+  EXPECT_EQ(err, "");
+  const long pulled = PulledOver(source, 1000);
+  audio.Close();
+  soft::Mixer::Instance().Detach(&source);
+  EXPECT_NEAR(static_cast<double>(pulled), 48000.0, 4800.0);
+  EXPECT_LE(source.max_chunk_, kAudioBufferFrames);
+}
+
+TEST(AudioTest, NoDeviceGivesASilentSinkOnTheSameClock) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  CountingSource source;
+  soft::Mixer::Instance().Attach(&source);
+  AudioOut audio;
+  testing::internal::CaptureStderr();
+  audio.Open();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(audio.has_device());
+  EXPECT_TRUE(audio.has_sink());
+  EXPECT_EQ(CountLines(err), 1) << err;
+  EXPECT_EQ(err.rfind("karuneo: no audio device (", 0), 0u) << err;
+  const long pulled = PulledOver(source, 1000);
+  audio.Close();
+  EXPECT_FALSE(audio.has_sink());
+  soft::Mixer::Instance().Detach(&source);
+  EXPECT_NEAR(static_cast<double>(pulled), 48000.0, 4800.0);
+}
+
+TEST(DummyVideoTest, WindowPresentsAndPacesAt60Hz) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Install();
+  ASSERT_TRUE(CurrentBackend().OpenWindow(Cp932("カルネオ")));
+  std::vector<std::uint8_t> pixels(640 * 480, 7);
+  PALETTEENTRY palette[256] = {};
+  const Picture picture{pixels.data(), 640, 480, 640, palette};
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 30; ++i) CurrentBackend().Present(picture);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // The first flip starts the clock; 29 full periods follow.
+  EXPECT_NEAR(ms, 30 * 1000.0 / 60, 8.0);
+  const Layout& layout = CurrentVideo().last_layout();
+  EXPECT_GT(layout.dest.w, 0);
+  EXPECT_EQ(layout.dest.w * 3, layout.dest.h * 4);
+  CurrentBackend().CloseWindow();
+  EXPECT_EQ(MainWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::sdl

@@ -1,0 +1,130 @@
+// Keyboard and window events as the game sees them, and the text of debug lines.
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/report.h"
+
+namespace platform::sdl {
+namespace {
+
+SDL_Event KeyEvent(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat;
+  event.key.keysym.scancode = code;
+  event.key.keysym.mod = mod;
+  return event;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  return event;
+}
+
+std::vector<Event> Feed(EventTranslator& translator, std::initializer_list<SDL_Event> events) {
+  std::vector<Event> out;
+  for (const SDL_Event& event : events) translator.Translate(event, out);
+  return out;
+}
+
+TEST(InputTest, GameKeysByPositionOthersIgnored) {
+  const std::pair<SDL_Scancode, int> table[] = {
+      {SDL_SCANCODE_Q, 'Q'},
+      {SDL_SCANCODE_E, 'E'},
+      {SDL_SCANCODE_Z, 'Z'},
+      {SDL_SCANCODE_C, 'C'},
+      {SDL_SCANCODE_SPACE, VK_SPACE},
+      {SDL_SCANCODE_TAB, VK_TAB},
+      {SDL_SCANCODE_RETURN, VK_RETURN},
+      {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+      {SDL_SCANCODE_UP, VK_UP},
+      {SDL_SCANCODE_DOWN, VK_DOWN},
+      {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+      {SDL_SCANCODE_A, 0},
+      {SDL_SCANCODE_LALT, 0},
+      {SDL_SCANCODE_LEFT, 0},
+  };
+  for (const auto& [code, vk] : table) {
+    SCOPED_TRACE(SDL_GetScancodeName(code));
+    EventTranslator translator;
+    const auto out = Feed(translator, {KeyEvent(code, true), KeyEvent(code, false)});
+    if (vk == 0) {
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, EventKind::kKeyDown);
+    EXPECT_EQ(out[0].virtual_key, vk);
+    EXPECT_EQ(out[1].kind, EventKind::kKeyUp);
+    EXPECT_EQ(out[1].virtual_key, vk);
+  }
+}
+
+TEST(InputTest, RepeatsAreFurtherDownsAndEnterIsUpOnlyWhenBothEntersAre) {
+  EventTranslator translator;
+  auto out = Feed(translator, {KeyEvent(SDL_SCANCODE_ESCAPE, true),
+                               KeyEvent(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, 1)});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].kind, EventKind::kKeyDown);
+
+  out =
+      Feed(translator, {KeyEvent(SDL_SCANCODE_RETURN, true), KeyEvent(SDL_SCANCODE_KP_ENTER, true),
+                        KeyEvent(SDL_SCANCODE_RETURN, false)});
+  ASSERT_EQ(out.size(), 2u);  // two downs, no up while keypad Enter is still held
+  out = Feed(translator, {KeyEvent(SDL_SCANCODE_KP_ENTER, false)});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, EventKind::kKeyUp);
+  EXPECT_EQ(out[0].virtual_key, VK_RETURN);
+  // An up without a down (the key was held before the window had focus) says nothing.
+  EXPECT_TRUE(Feed(translator, {KeyEvent(SDL_SCANCODE_SPACE, false)}).empty());
+}
+
+TEST(InputTest, AltEnterTogglesOnceAndNeverReachesTheGame) {
+  EventTranslator translator;
+  auto out = Feed(translator, {KeyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT),
+                               KeyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT, 1)});
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(translator.TakeToggleRequest());
+  EXPECT_FALSE(translator.TakeToggleRequest());
+  // Alt let go before Enter: the release still belongs to the toggle.
+  out = Feed(translator, {KeyEvent(SDL_SCANCODE_RETURN, false)});
+  EXPECT_TRUE(out.empty());
+  // Keypad Enter with the right Alt toggles too; plain Enter afterwards is the game's again.
+  Feed(translator, {KeyEvent(SDL_SCANCODE_KP_ENTER, true, KMOD_RALT),
+                    KeyEvent(SDL_SCANCODE_KP_ENTER, false, KMOD_RALT)});
+  EXPECT_TRUE(translator.TakeToggleRequest());
+  out =
+      Feed(translator, {KeyEvent(SDL_SCANCODE_RETURN, true), KeyEvent(SDL_SCANCODE_RETURN, false)});
+  EXPECT_EQ(out.size(), 2u);
+  EXPECT_FALSE(translator.TakeToggleRequest());
+}
+
+TEST(InputTest, CloseAndFocusBecomeCloseAndActivation) {
+  EventTranslator translator;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const auto out = Feed(translator, {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+                                     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                                     WindowEvent(SDL_WINDOWEVENT_RESIZED), quit});
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].kind, EventKind::kActivate);
+  EXPECT_TRUE(out[0].active);
+  EXPECT_EQ(out[1].kind, EventKind::kActivate);
+  EXPECT_FALSE(out[1].active);
+  EXPECT_EQ(out[2].kind, EventKind::kClose);
+}
+
+TEST(ReportTest, DebugLineEndsInExactlyOneLineFeed) {
+  EXPECT_EQ(DebugLine("a\n"), "a\n");
+  EXPECT_EQ(DebugLine("a"), "a\n");
+  EXPECT_EQ(DebugLine("a\n\n"), "a\n\n");
+  EXPECT_EQ(DebugLine(""), "\n");
+  EXPECT_EQ(DebugLine("one\ntwo"), "one\ntwo\n");
+}
+
+}  // namespace
+}  // namespace platform::sdl

@@ -1,0 +1,93 @@
+// Where the picture lands on the output, and the 60 Hz schedule.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/layout.h"
+#include "platform/sdl/pacing.h"
+
+namespace platform::sdl {
+namespace {
+
+TEST(LayoutTest, WholeMultipleThenLargest4By3Centred) {
+  struct Case {
+    int out_w, out_h;
+    int scale;
+    Rect dest;
+  };
+  const Case cases[] = {
+      {640, 480, 1, {0, 0, 640, 480}},
+      {1280, 960, 2, {0, 0, 1280, 960}},
+      {1920, 1080, 2, {240, 0, 1440, 1080}},  // pillarboxed, 2x then smoothed to 2.25x
+      {2560, 1440, 3, {320, 0, 1920, 1440}},  // exactly 3x: no smoothing left to do
+      {1366, 768, 1, {171, 0, 1024, 768}},
+      {1280, 1024, 2, {0, 32, 1280, 960}},  // letterboxed
+      {3840, 2160, 4, {480, 0, 2880, 2160}},
+      {600, 400, 1, {33, 0, 533, 400}},  // smaller than the picture: shrinks, stays 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.out_w << "x" << c.out_h);
+    const Layout layout = ComputeLayout(c.out_w, c.out_h, 640, 480);
+    EXPECT_EQ(layout.whole_scale, c.scale);
+    EXPECT_EQ(layout.dest.x, c.dest.x);
+    EXPECT_EQ(layout.dest.y, c.dest.y);
+    EXPECT_EQ(layout.dest.w, c.dest.w);
+    EXPECT_EQ(layout.dest.h, c.dest.h);
+  }
+}
+
+TEST(LayoutTest, IntermediateKeptWithinTextureLimitAndEmptyInputsSafe) {
+  EXPECT_EQ(ComputeLayout(3840, 2160, 640, 480, 2048).whole_scale, 3);
+  EXPECT_EQ(ComputeLayout(3840, 2160, 640, 480, 512).whole_scale, 1);
+  EXPECT_EQ(ComputeLayout(0, 0, 640, 480).dest.w, 0);
+  EXPECT_EQ(ComputeLayout(1280, 960, 0, 480).whole_scale, 1);
+}
+
+constexpr std::int64_t kMs = 1'000'000;
+
+TEST(FrameScheduleTest, TicksAreAbsoluteSoNothingDrifts) {
+  FrameSchedule schedule;
+  const std::int64_t start = 5'000 * kMs;
+  std::int64_t deadline = schedule.NextDeadline(start);
+  EXPECT_EQ(deadline, start + kNanosPerSecond / 60);
+  // A game that takes an uneven few milliseconds per frame and then waits for its deadline.
+  for (int frame = 2; frame <= 36000; ++frame) {
+    const std::int64_t now = deadline + (frame % 7) * kMs;
+    deadline = schedule.NextDeadline(now);
+  }
+  // 36,000 frames are exactly ten minutes after the start, to the nanosecond's rounding.
+  EXPECT_EQ(deadline, start + 600 * kNanosPerSecond);
+  EXPECT_EQ(schedule.resyncs(), 0);
+}
+
+TEST(FrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
+  FrameSchedule schedule;
+  const std::int64_t period = kNanosPerSecond / 60;
+  std::int64_t deadline = schedule.NextDeadline(0);
+  // Two frames late: the next deadline is still on the grid (already past, returns at once).
+  deadline = schedule.NextDeadline(deadline + 2 * period + kMs);
+  EXPECT_EQ(deadline, 2 * kNanosPerSecond / 60);
+  EXPECT_EQ(schedule.resyncs(), 0);
+  // Two seconds behind (a message box, a Sleep(2000)): no burst of catch-up frames.
+  const std::int64_t now = 2 * kNanosPerSecond;
+  deadline = schedule.NextDeadline(now);
+  EXPECT_EQ(deadline, now);
+  EXPECT_EQ(schedule.resyncs(), 1);
+  EXPECT_EQ(schedule.NextDeadline(now + kMs), now + kNanosPerSecond / 60);
+  EXPECT_EQ(schedule.NextDeadline(now + 20 * kMs), now + 2 * kNanosPerSecond / 60);
+}
+
+TEST(FramePacerTest, WaitReturnsAtTheDeadlineNotBefore) {
+  FramePacer pacer;
+  std::int64_t worst_late = 0;
+  for (int i = 0; i < 30; ++i) {
+    const std::int64_t deadline = pacer.Wait();
+    const std::int64_t now = MonotonicNanos();
+    ASSERT_GE(now, deadline);
+    worst_late = std::max(worst_late, now - deadline);
+  }
+  // Loose: a loaded test machine may preempt the spin now and then.
+  EXPECT_LT(worst_late, 20 * kMs);
+  EXPECT_EQ(pacer.schedule().resyncs(), 0);
+}
+
+}  // namespace
+}  // namespace platform::sdl

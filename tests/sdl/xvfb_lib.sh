@@ -1,0 +1,66 @@
+# Helpers for the tests in a real X server: a private Xvfb, screenshots, keys. Sourced.
+
+# Exits with the skip code when the X tools are missing.
+xvfb_require_tools() {
+  local tool
+  for tool in Xvfb xdotool xwd convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+# Starts Xvfb with a screen of $1 (e.g. 1280x960x24) on a display it finds free itself; sets
+# DISPLAY and XVFB_PID. The caller's EXIT trap must call xvfb_stop.
+xvfb_start() {
+  local screen=$1 fd_file="$WORK/displayfd" i
+  : >"$fd_file"
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fd_file" \
+    >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for i in $(seq 100); do
+    if [ -s "$fd_file" ]; then break; fi
+    sleep 0.1
+  done
+  if [ ! -s "$fd_file" ]; then
+    echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; return 1
+  fi
+  export DISPLAY=":$(tr -d '\n' <"$fd_file")"
+  unset WAYLAND_DISPLAY
+  echo "Xvfb on $DISPLAY ($screen)"
+}
+
+xvfb_stop() {
+  if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+  XVFB_PID=
+}
+
+# Screenshot of the whole X screen as raw RGB into $1; prints WIDTH HEIGHT.
+xvfb_shot() {
+  xwd -root -silent | convert xwd:- -depth 8 "rgb:$1"
+  xdotool getdisplaygeometry
+}
+
+# Waits up to $2 seconds for a line matching the pattern $3 in file $1.
+wait_for_line() {
+  local file=$1 seconds=$2 pattern=$3 i
+  for i in $(seq $((seconds * 20))); do
+    if grep -q -- "$pattern" "$file" 2>/dev/null; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: no line matching '$pattern' in $file after ${seconds}s"; cat "$file"
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit code is in EXIT_CODE.
+wait_for_exit() {
+  local pid=$1 seconds=$2 i
+  for i in $(seq $((seconds * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"; EXIT_CODE=$?; return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
