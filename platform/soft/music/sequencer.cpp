@@ -87,18 +87,19 @@ void Sequencer::Advance(int frames, MidiSink& sink) {
     }
     std::int64_t frame = FrameOf(limit);
     const bool stopping = stop_tick_ >= 0 && stop_tick_ <= pass_to_;
-    const bool wraps = !stopping && repeats_left_ > 0;
     // A pass always takes at least one frame, so even an empty loop cannot spin.
-    if (wraps) frame = std::max(frame, origin_ + 1);
+    if (!stopping) frame = std::max(frame, origin_ + 1);
     if (frame >= end) break;
-    const int at = static_cast<int>(std::max<std::int64_t>(frame - now_, 0));
-    if (!wraps) {
+    const int at = static_cast<int>(frame - now_);
+    if (!stopping) {
+      // Notes that end exactly at the end of the pass still end before it starts again.
+      for (; next_ < song.messages.size() && song.messages[next_].tick == pass_to_; ++next_)
+        if (IsNoteOff(song.messages[next_].message)) sink.At(at, song.messages[next_].message);
+    }
+    if (stopping || repeats_left_ == 0) {
       Silence(at, sink);
       break;
     }
-    // Notes that end exactly at the loop's end still end before it starts again.
-    for (; next_ < song.messages.size() && song.messages[next_].tick == pass_to_; ++next_)
-      if (IsNoteOff(song.messages[next_].message)) sink.At(at, song.messages[next_].message);
     if (repeats_left_ != kRepeatForever) --repeats_left_;
     StartPass(request_.loop_start, frame);
   }
