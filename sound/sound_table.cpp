@@ -77,7 +77,9 @@ int DSFreeSlot(std::int32_t slot) {
 void DSRelease() {
   for (std::int32_t i = 0; i < SoundMax; ++i) DSFreeSlot(i);
   GlobalFree(lpSOUND);
-  lpSOUND = nullptr;  // a second release must not free the table again
+  // Back to the state before DSInit: a second release must not free the table again.
+  lpSOUND = nullptr;
+  SoundMax = 0;
   if (lpDS != nullptr) {
     lpDS->Release();
     lpDS = nullptr;
