@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/convert.h"
+#include "platform/soft/display/palette_rgb.h"
 
 namespace platform::sdl {
 
@@ -145,7 +145,8 @@ void Video::Upload(const Picture& picture) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(stream_, nullptr, &pixels, &pitch) != 0) return;
-  ConvertPicture(picture, static_cast<std::uint32_t*>(pixels), pitch);
+  soft::PaletteToRgb(picture, static_cast<std::uint32_t*>(pixels),
+                     static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
   SDL_UnlockTexture(stream_);
 }
 
