@@ -1,4 +1,6 @@
 // Bitmap surfaces: their failure paths, the colour key, drawing again, and restoring after a loss.
+#include <cstring>
+
 #include "gfx/colour_key.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/display/display_control.h"
@@ -103,6 +105,43 @@ TEST_F(SurfaceTest, ColourKeyIsTheTopLeftPixelAtEightBits) {
       EXPECT_EQ(drawn[i], source[i] == source[0] ? 77 : source[i]) << "pixel " << i;
     surface->Release();
   }
+}
+
+// At 16 bits the key is the first two bytes of the top row, little-endian.
+TEST_F(GfxTest, ColourKeyIsTheTopLeftPixelAtSixteenBits) {
+  InitDisplay(16);
+  BmpSpec spec;
+  spec.bits = 24;
+  spec.width = 4;
+  spec.height = 1;
+  spec.pixels = {0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF};
+  WriteBitmap("bmp\\a.bmp", spec);
+  DirectDrawSurface* surface = DDCreateSurface("bmp\\a.bmp");
+  ASSERT_NE(surface, nullptr);
+  auto row = [](DirectDrawSurface* s) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    std::vector<std::uint16_t> values;
+    if (s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return values;
+    const auto* bytes = static_cast<const std::uint8_t*>(desc.lpSurface);
+    for (int x = 0; x < 4; ++x)
+      values.push_back(static_cast<std::uint16_t>(bytes[2 * x] | (bytes[2 * x + 1] << 8)));
+    s->Unlock(nullptr);
+    return values;
+  };
+  const std::vector<std::uint16_t> source = row(surface);
+  ASSERT_EQ(source.size(), 4u);
+  ASSERT_NE(source[0], source[1]);
+  ASSERT_EQ(source[0], source[2]);
+
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(lpBackBuffer->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  std::memset(desc.lpSurface, 0x11, 8);
+  lpBackBuffer->Unlock(nullptr);
+  ASSERT_EQ(DDBltKey(lpBackBuffer, 0, 0, 4, 1, surface, 0, 0, 4, 1), DD_OK);
+  EXPECT_EQ(row(lpBackBuffer), (std::vector<std::uint16_t>{0x1111, source[1], 0x1111, source[3]}));
+  surface->Release();
 }
 
 TEST_F(SurfaceTest, ReloadDrawsTheBitmapAgainIntoTheCorner) {
