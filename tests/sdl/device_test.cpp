@@ -139,11 +139,11 @@ TEST(DummyVideoTest, WindowPresentsAndPacesAt60Hz) {
   std::vector<std::uint8_t> pixels(640 * 480, 7);
   PALETTEENTRY palette[256] = {};
   const Picture picture{pixels.data(), 640, 480, 640, palette};
+  CurrentBackend().Present(picture);  // starts the clock
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 30; ++i) CurrentBackend().Present(picture);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  // The first flip starts the clock; 29 full periods follow.
   EXPECT_NEAR(ms, 30 * 1000.0 / 60, 8.0);
   const Layout& layout = CurrentVideo().last_layout();
   EXPECT_GT(layout.dest.w, 0);
