@@ -1,0 +1,145 @@
+#include "tools/headless-runner/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/keys.h"
+
+namespace runner {
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
+    "[--log PATH] [--wav PATH]";
+
+struct KeyName {
+  const char* name;
+  int virtual_key;
+};
+
+constexpr KeyName kKeys[] = {
+    {"Q", 'Q'},          {"E", 'E'},          {"Z", 'Z'},      {"C", 'C'},
+    {"Space", VK_SPACE}, {"Tab", VK_TAB},     {"Enter", VK_RETURN}, {"Up", VK_UP},
+    {"Down", VK_DOWN},   {"Esc", VK_ESCAPE},
+};
+
+// A whole decimal number in [min, max], nothing else.
+bool ParseInteger(const std::string& text, long long min, long long max, long long& out) {
+  if (text.empty() || text.size() > 20) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || end != text.c_str() + text.size() || value < min || value > max) return false;
+  // strtoll takes leading blanks; a number here starts with a digit or a sign.
+  if (text[0] != '-' && text[0] != '+' && (text[0] < '0' || text[0] > '9')) return false;
+  out = value;
+  return true;
+}
+
+bool ParseFrame(const std::string& text, int& out) {
+  long long value = 0;
+  if (!ParseInteger(text, 0, INT_MAX, value)) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyEvent>& out,
+                    std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) parts.push_back(word);
+    if (parts.empty()) continue;
+    const std::string where = name + ":" + std::to_string(number) + ": ";
+    if (parts.size() != 3) {
+      error = where + "expected 'F down KEY' or 'F up KEY'";
+      return false;
+    }
+    KeyEvent event{};
+    if (!ParseFrame(parts[0], event.frame)) {
+      error = where + "bad frame number '" + parts[0] + "'";
+      return false;
+    }
+    if (parts[1] != "down" && parts[1] != "up") {
+      error = where + "expected 'down' or 'up', not '" + parts[1] + "'";
+      return false;
+    }
+    event.down = parts[1] == "down";
+    event.virtual_key = 0;
+    for (const KeyName& key : kKeys)
+      if (parts[2] == key.name) event.virtual_key = key.virtual_key;
+    if (event.virtual_key == 0) {
+      error = where + "unknown key '" + parts[2] +
+              "' (one of Q E Z C Space Tab Enter Up Down Esc)";
+      return false;
+    }
+    out.push_back(event);
+  }
+  return true;
+}
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    const bool known = flag == "--frames" || flag == "--clock" || flag == "--keys" ||
+                       flag == "--shot" || flag == "--log" || flag == "--wav";
+    if (!known) {
+      error = "unknown argument '" + flag + "'\n" + kUsage;
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      error = flag + " needs a value\n" + kUsage;
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (flag == "--frames") {
+      if (!ParseFrame(value, options.frames)) {
+        error = "--frames needs a whole number of frames, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (flag == "--clock") {
+      long long seconds = 0;
+      // Calendar seconds that stay within the clock's milliseconds.
+      if (!ParseInteger(value, -(1LL << 42), 1LL << 42, seconds)) {
+        error = "--clock needs calendar seconds, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.clock = seconds;
+    } else if (flag == "--keys") {
+      std::ifstream file(value, std::ios::binary);
+      if (!file) {
+        error = "cannot read the key script '" + value + "'";
+        return std::nullopt;
+      }
+      std::stringstream text;
+      text << file.rdbuf();
+      if (!ParseKeyScript(text.str(), value, options.keys, error)) return std::nullopt;
+    } else if (flag == "--shot") {
+      const auto colon = value.find(':');
+      Shot shot{};
+      if (colon == std::string::npos || colon + 1 >= value.size() ||
+          !ParseFrame(value.substr(0, colon), shot.frame)) {
+        error = "--shot needs F:PATH.png, not '" + value + "'";
+        return std::nullopt;
+      }
+      shot.path = value.substr(colon + 1);
+      options.shots.push_back(shot);
+    } else if (flag == "--log") {
+      options.log_path = value;
+    } else {
+      options.wav_path = value;
+    }
+  }
+  return options;
+}
+
+}  // namespace runner

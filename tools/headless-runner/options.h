@@ -1,0 +1,39 @@
+// The headless runner's command line and key script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct KeyEvent {
+  int frame;
+  int virtual_key;
+  bool down;
+};
+
+struct Shot {
+  int frame;
+  std::string path;
+};
+
+struct Options {
+  int frames = 100000;
+  std::optional<std::int64_t> clock;
+  std::vector<KeyEvent> keys;
+  std::vector<Shot> shots;
+  std::string log_path;
+  std::string wav_path;
+};
+
+// Parses the arguments (without the program name) and reads the key script. On a fault returns
+// nothing and says what is wrong in `error`.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+
+// Parses a key script: lines "F down KEY" and "F up KEY", '#' starts a comment.
+bool ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyEvent>& out,
+                    std::string& error);
+
+}  // namespace runner
