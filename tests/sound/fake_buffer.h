@@ -15,7 +15,7 @@ namespace sound_test {
 class FakeBuffer final : public DirectSoundBuffer {
  public:
   FakeBuffer(std::string name, std::vector<std::string>* log, DWORD size = 8)
-      : name_(std::move(name)), log_(log), bytes(size, 0) {}
+      : bytes(size, 0), name_(std::move(name)), log_(log) {}
 
   HRESULT GetStatus(DWORD* out) override {
     Log("GetStatus");
