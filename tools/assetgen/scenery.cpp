@@ -1,5 +1,6 @@
 // The opaque pictures: the scrolling starfield, the status bar and the wall tile.
 #include <cmath>
+#include <vector>
 
 #include "bitmaps.h"
 #include "rng.h"
@@ -10,16 +11,41 @@ namespace assetgen {
 namespace {
 constexpr int kBackW = 640, kBackH = 480;
 
-// Fractal noise that repeats every kBackH rows, so the picture wraps without a seam.
-float Nebula(float x, float y, uint32_t seed) {
-  float v = 0, amp = 0.5f, norm = 0;
-  for (int cell : {160, 80, 40, 20, 10}) {
-    v += amp * TileNoise(x, y, cell, kBackH, seed + cell);
-    norm += amp;
-    amp *= 0.5f;
+// Smooth random field made of plane waves whose vertical frequencies are whole multiples of one
+// turn per picture height: it repeats every kBackH rows exactly, so the picture wraps without a
+// seam, and unlike a lattice noise it has no grain along the axes.
+class WaveField {
+ public:
+  explicit WaveField(uint64_t seed) {
+    Rng rng(seed);
+    const double kTurn = 6.283185307179586;
+    double amp = 1;
+    for (double wavelength : {360.0, 200.0, 110.0, 60.0, 32.0}) {
+      for (int i = 0; i < 9; ++i) {
+        double angle = rng.Range(0, kTurn), k = kTurn / (wavelength * rng.Range(0.8, 1.25));
+        double ky = std::round(k * std::sin(angle) / (kTurn / kBackH)) * (kTurn / kBackH);
+        waves_.push_back({static_cast<float>(k * std::cos(angle)), static_cast<float>(ky),
+                          static_cast<float>(rng.Range(0, kTurn)), static_cast<float>(amp)});
+        norm_ += amp * amp / 2;
+      }
+      amp *= 0.55;
+    }
+    norm_ = std::sqrt(norm_);
   }
-  return v / norm;
-}
+  // Roughly normal, mean 0 and deviation 1.
+  float operator()(float x, float y) const {
+    float v = 0;
+    for (const Wave& w : waves_) v += w.amp * std::cos(w.kx * x + w.ky * y + w.phase);
+    return static_cast<float>(v / norm_);
+  }
+
+ private:
+  struct Wave {
+    float kx, ky, phase, amp;
+  };
+  std::vector<Wave> waves_;
+  double norm_ = 0;
+};
 
 // Draws a point of light at (x, y) and again one picture-height above and below, so stars that
 // cross the wrap line show on both sides of it.
@@ -44,18 +70,18 @@ IndexedImage MakeBackground() {
   Canvas c(kBackW, kBackH);
   // Deep night blue with faint violet and teal clouds. Kept dark all over: the story and the
   // menu are written in white and light blue on top of whatever part scrolls under them.
+  const WaveField warp_x(101), warp_y(102), cloud_a(103), cloud_b(104), grain(105);
   for (int y = 0; y < kBackH; ++y) {
     for (int x = 0; x < kBackW; ++x) {
-      // Warping the coordinates by more noise turns the lattice's blobs into wisps.
-      float wx = (Nebula(x, y, 71) - 0.5f) * 150, wy = (Nebula(x + 900, y, 73) - 0.5f) * 150;
-      float n1 = Nebula(x + wx, y + wy, 11), n2 = Nebula(x + 311 - wy, y + wx, 23);
-      float violet = Smooth(0.50f, 0.78f, n1), teal = Smooth(0.55f, 0.80f, n2);
+      // Warping the coordinates by another field draws the clouds out into wisps.
+      float wx = warp_x(x, y) * 40, wy = warp_y(x, y) * 40;
+      float a = cloud_a(x + wx, y + wy), b = cloud_b(x - wy, y + wx);
+      float violet = Smooth(0.3f, 2.0f, a), teal = Smooth(0.6f, 2.2f, b);
       Rgb col = C(3, 4, 14);
-      col = Add(col, Scale(C(40, 14, 66), violet));
-      col = Add(col, Scale(C(4, 30, 46), teal * (1 - violet * 0.5f)));
-      // Fine grain in the clouds.
-      float grain = TileNoise(x, y, 4, kBackH, 97) - 0.5f;
-      col = Add(col, Scale(C(10, 8, 16), grain * (violet + teal)));
+      col = Add(col, Scale(C(44, 16, 72), violet));
+      col = Add(col, Scale(C(4, 24, 40), teal * (1 - violet * 0.6f)));
+      // Fine mottling inside the clouds.
+      col = Add(col, Scale(C(10, 6, 16), grain(x * 3.0f, y) * 0.5f * (violet + teal)));
       c.At(x, y) = col;
       c.SetAlpha(x, y, 1);
     }
