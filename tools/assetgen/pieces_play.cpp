@@ -51,7 +51,8 @@ Song BossPiece() {
       "Cm Cm Ab G Cm Cm Db G "
       "Fm Fm Cm Cm Ab Bb G G");
   int lead = s.Part("Lead", 0, 81, 100, 64, 40, 10);
-  int strings = s.Part("Ostinato strings", 1, 48, 82, 44, 40, 0);
+  int strings = s.Part("Ostinato strings", 1, 45, 100, 44, 40, 0);
+  int tremolo = s.Part("Tremolo strings", 5, 44, 70, 84, 60, 0);
   int brass = s.Part("Brass stabs", 2, 61, 84, 84, 40, 0);
   int bass = s.Part("Bass", 3, 39, 108, 64, 10, 0);
   int timpani = s.Part("Timpani", 4, 47, 90, 64, 50, 0);
@@ -61,7 +62,8 @@ Song BossPiece() {
            "f5/8 f5 ab5 c6 b5/4 ab5 | g5/4. f5/8 ab5/2 | g5/8 g5 c6 eb6 d6/4 c6 | g5/2. r/4 | "
            "ab5/4 g5 f5 eb5 | f5/4 g5 ab5 bb5 | b5/2 d6 | g5/8 f5 eb5 d5 b4/2",
            96);
-  s.Arp(strings, "0020012000200120", 48, 78);
+  s.Arp(strings, "0020012000200120", 48, 88);
+  s.Pad(tremolo, "x-------x-------", 67, 60);
   s.Pad(brass, "x.....x.....x.x.", 60, 86);
   s.Bass(bass, "R.RR.RR.R.RR.RO.", 36, 100);
   s.Bass(timpani, "R.......R.....R.", 41, 92);

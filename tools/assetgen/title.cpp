@@ -89,6 +89,23 @@ void PaintLogo(Canvas& c) {
       C(255, 252, 230), box, 0.85f);
 }
 
+// A small steel name plate across the foot of the window.
+void PaintPlate(Canvas& c) {
+  const float x0 = 128, y0 = 370, x1 = 272, y1 = 394;
+  c.Fill(RoundRect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, 5), C(10, 8, 18));
+  c.Fill(RoundRect(x0, y0, x1, y1, 4), [&](float, float y) {
+    return Mix(C(200, 212, 228), C(60, 76, 100), Clamp01((y - y0) / (y1 - y0)));
+  });
+  c.Fill(RoundRect(x0 + 3, y0 + 3, x1 - 3, y1 - 3, 2), C(16, 22, 32));
+  TextStyle style{12, 1.3f, 2.0f, 0.15f, 2.4f};
+  const std::string name = "KARUNEO";
+  float w = TextWidth(name, style);
+  Sdf text = TextShape(name, (x0 + x1) / 2 - w / 2, y0 + 6, style);
+  c.Fill(text, [&](float, float y) {
+    return Mix(C(230, 252, 255), C(40, 180, 240), Clamp01((y - y0 - 6) / 12));
+  });
+}
+
 }  // namespace
 
 IndexedImage MakeTitle() {
@@ -112,6 +129,7 @@ IndexedImage MakeTitle() {
     for (int x = 0; x < 400; ++x)
       if (std::hypot(x + 0.5f - kCx, y + 0.5f - kCy) > kR + 0.5f) c.SetAlpha(x, y, 0);
   PaintRim(c);
+  PaintPlate(c);
   PaintLogo(c);
   c.Outline(C(10, 8, 18), 1);
   IndexedImage img = Reduce(c, {.dither = 0.0f, .keyed = true});
