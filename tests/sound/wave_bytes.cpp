@@ -97,15 +97,20 @@ std::string Cp(const char* utf8) { return Cp932(utf8); }
 
 double ToneLevel(const std::vector<float>& samples, int stride, double frequency, int rate) {
   const double pi = std::acos(-1.0);
+  const std::size_t count = (samples.size() + static_cast<std::size_t>(stride) - 1) /
+                            static_cast<std::size_t>(stride);
+  if (count < 2) return 0.0;
+  // A Hann window keeps a strong tone from leaking into the bins of a weak one.
   double re = 0;
   double im = 0;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(stride), ++n) {
+  for (std::size_t n = 0; n < count; ++n) {
+    const double window = 0.5 - 0.5 * std::cos(2 * pi * static_cast<double>(n) / (count - 1));
+    const double value = samples[n * static_cast<std::size_t>(stride)] * window;
     const double phase = 2 * pi * frequency * static_cast<double>(n) / rate;
-    re += samples[i] * std::cos(phase);
-    im += samples[i] * std::sin(phase);
+    re += value * std::cos(phase);
+    im += value * std::sin(phase);
   }
-  return n == 0 ? 0.0 : 2.0 * std::sqrt(re * re + im * im) / static_cast<double>(n);
+  return 4.0 * std::sqrt(re * re + im * im) / static_cast<double>(count);
 }
 
 }  // namespace sound_test

@@ -61,7 +61,7 @@ class ScratchDir {
 // Code page 932 bytes of a UTF-8 text, as a string to compare debug lines with.
 std::string Cp(const char* utf8);
 
-// Magnitude of the frequency `frequency` in `samples` (one channel, taken every `stride` values).
+// Amplitude of the frequency `frequency` in `samples` (one channel, taken every `stride` values).
 double ToneLevel(const std::vector<float>& samples, int stride, double frequency, int rate);
 
 }  // namespace sound_test
