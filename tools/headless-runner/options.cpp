@@ -21,9 +21,8 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"Q", 'Q'},          {"E", 'E'},          {"Z", 'Z'},      {"C", 'C'},
-    {"Space", VK_SPACE}, {"Tab", VK_TAB},     {"Enter", VK_RETURN}, {"Up", VK_UP},
-    {"Down", VK_DOWN},   {"Esc", VK_ESCAPE},
+    {"Q", 'Q'},      {"E", 'E'},           {"Z", 'Z'},    {"C", 'C'},        {"Space", VK_SPACE},
+    {"Tab", VK_TAB}, {"Enter", VK_RETURN}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Esc", VK_ESCAPE},
 };
 
 // A whole decimal number in [min, max], nothing else.
@@ -77,8 +76,7 @@ bool ParseKeyScript(const std::string& text, const std::string& name, std::vecto
     for (const KeyName& key : kKeys)
       if (parts[2] == key.name) event.virtual_key = key.virtual_key;
     if (event.virtual_key == 0) {
-      error = where + "unknown key '" + parts[2] +
-              "' (one of Q E Z C Space Tab Enter Up Down Esc)";
+      error = where + "unknown key '" + parts[2] + "' (one of Q E Z C Space Tab Enter Up Down Esc)";
       return false;
     }
     out.push_back(event);

@@ -1,0 +1,62 @@
+// The karuneo-headless program itself: exit codes, screenshots, the log, bad arguments.
+#include <filesystem>
+
+#include "tests/e2e/e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Title, menu, Down twice to "Random", Enter: the random stage is drawn at frame 62.
+const char kRandomStageKeys[] =
+    "2 down Enter\n3 up Enter\n"
+    "55 down Down\n56 up Down\n58 down Down\n59 up Down\n"
+    "62 down Enter\n63 up Enter\n";
+
+TEST_F(WholeGameTest, TheRandomStageDrawsTheSameCellsForTheSameClock) {
+  WriteFile("random.keys", kRandomStageKeys);
+  const std::string keys = "--frames 66 --keys random.keys --shot 64:";
+  ASSERT_EQ(RunProgram("--clock 1000000000 " + keys + "a.png"), 0);
+  ASSERT_EQ(RunProgram("--clock 1000000000 " + keys + "b.png"), 0);
+  ASSERT_EQ(RunProgram("--clock 1000000061 " + keys + "c.png"), 0);
+  ASSERT_TRUE(Exists("a.png"));
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/a.png") > 1000, true);
+  EXPECT_EQ(ReadFile("a.png"), ReadFile("b.png"));
+  EXPECT_NE(ReadFile("a.png"), ReadFile("c.png"));
+}
+
+TEST_F(WholeGameTest, AMissingBitmapShowsTheBoxRunsNoFrameAndExitsWithOne) {
+  std::filesystem::remove(dir_ + "/bmp/fire.bmp");
+  EXPECT_EQ(RunProgram("--frames 5 --shot 0:never.png --log run.log"), 1);
+  EXPECT_FALSE(Exists("never.png"));
+  const std::string log = ReadFile("run.log");
+  EXPECT_NE(log.find("[message box] "), std::string::npos) << log;
+  EXPECT_NE(log.find("fire.bmp"), std::string::npos) << log;
+}
+
+TEST_F(WholeGameTest, ANormalEndExitsWithZeroAndWritesTheShotsLogAndSound) {
+  WriteFile("esc.keys", "# Esc in the title\n30 down Esc\n");
+  EXPECT_EQ(RunProgram("--keys esc.keys --shot 10:t.png --log run.log --wav run.wav"), 0);
+  EXPECT_TRUE(Exists("t.png"));
+  EXPECT_NE(ReadFile("run.log").find("DSInit"), std::string::npos);
+  // 30 frames of 800 stereo 16-bit samples after a 44-byte header.
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/run.wav"), 44u + 30u * 800u * 4u);
+  EXPECT_FALSE(Exists("velno.dat")) << "Esc saves nothing";
+}
+
+TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
+  WriteFile("bad1.keys", "5 press Q\n");
+  WriteFile("bad2.keys", "5 down Shift\n");
+  WriteFile("bad3.keys", "-1 down Q\n");
+  WriteFile("bad4.keys", "5 down\n");
+  for (const char* arguments :
+       {"--frames", "--frames abc", "--frames -3", "--clock 1x", "--bogus", "--shot 12",
+        "--shot x:a.png", "--keys missing.keys", "--keys bad1.keys", "--keys bad2.keys",
+        "--keys bad3.keys", "--keys bad4.keys"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunProgram(arguments), 2);
+    EXPECT_NE(ReadFile("stderr.txt").find("karuneo-headless: "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

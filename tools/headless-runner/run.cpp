@@ -1,0 +1,55 @@
+#include "tools/headless-runner/run.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "platform/headless/headless.h"
+#include "platform/text.h"
+
+namespace runner {
+namespace {
+
+bool WriteLog(const std::string& path) {
+  std::ofstream log(path, std::ios::binary);
+  for (const std::string& line : headless::DebugLines()) {
+    std::string text = Cp932ToUtf8(line);
+    if (text.empty() || text.back() != '\n') text.push_back('\n');
+    log << text;
+  }
+  for (const headless::Box& box : headless::MessageBoxes())
+    log << "[message box] " << Cp932ToUtf8(box.caption) << ": " << Cp932ToUtf8(box.text) << '\n';
+  return static_cast<bool>(log);
+}
+
+}  // namespace
+
+int Run(const Options& options, const FrameWatcher& watcher) {
+  headless::Options setup;
+  if (options.clock) setup.clock_start_seconds = *options.clock;
+  headless::Install(setup);
+  for (const KeyEvent& key : options.keys)
+    headless::ScheduleKey(key.frame, key.virtual_key, key.down);
+  headless::ScheduleClose(options.frames);
+  headless::OnPresent([&](int frame, const platform::Picture& picture) {
+    for (const Shot& shot : options.shots) {
+      if (shot.frame == frame &&
+          !headless::SavePng(shot.path, headless::LastPictureRgb(), picture.width, picture.height))
+        std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", shot.path.c_str());
+    }
+    if (watcher) watcher(frame);
+  });
+  if (!options.wav_path.empty()) headless::StartAudioCapture();
+
+  char command_line[] = "";
+  const int exit_code = WinMain(nullptr, nullptr, command_line, 1);
+
+  if (!options.log_path.empty() && !WriteLog(options.log_path))
+    std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.log_path.c_str());
+  if (!options.wav_path.empty() && !headless::SaveWav(options.wav_path, headless::CapturedAudio()))
+    std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.wav_path.c_str());
+  return exit_code;
+}
+
+}  // namespace runner
