@@ -26,7 +26,8 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
   const std::uint32_t pixel_offset = Le(data + 10, 4);
   const std::uint32_t info_size = Le(data + 14, 4);
   std::int64_t width = 0, height = 0;
-  std::uint32_t bits = 0, compression = 0;
+  std::uint32_t bits = 0, compression = 0, colours_used = 0;
+  if (static_cast<std::uint64_t>(info_size) + 14 > size) return false;
   if (info_size == 12) {  // the old core header: 16-bit sizes
     width = Le(data + 18, 2);
     height = Le(data + 20, 2);
@@ -36,13 +37,20 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
     width = static_cast<std::int32_t>(Le(data + 18, 4));
     height = static_cast<std::int32_t>(Le(data + 22, 4));
     bits = Le(data + 28, 2);
-    if (info_size >= 20 && size >= 34) compression = Le(data + 30, 4);
+    if (info_size >= 20) compression = Le(data + 30, 4);
+    if (info_size >= 36) colours_used = Le(data + 46, 4);
   }
   width = std::llabs(width);
   height = std::llabs(height);
   if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
     return false;
   if (bits == 0 || bits > 32) return false;
+  if (bits <= 8) {
+    // The colour table lies wholly in the file.
+    const std::uint64_t entries = colours_used != 0 ? colours_used : std::uint64_t{1} << bits;
+    const std::uint64_t entry_bytes = info_size == 12 ? 3 : 4;
+    if (14 + static_cast<std::uint64_t>(info_size) + entries * entry_bytes > size) return false;
+  }
   if (compression == kRle8 || compression == kRle4) {
     // Runs expand at most 255 pixels from two bytes; a file promising more is damaged.
     return width * height <= static_cast<std::int64_t>(size) * 128 + width;
