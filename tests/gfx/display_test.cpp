@@ -34,12 +34,13 @@ TEST_F(DisplayTest, SixteenBitDisplayHasNoPalette) {
   EXPECT_EQ(lpPalette, nullptr);
   EXPECT_EQ(bPalettized, 0);
   EXPECT_EQ(iBitDepth, 16);
+  pePalette[255] = PALETTEENTRY{1, 2, 3, 4};
   DDSetPalette(nullptr);
   // "★ DDSetPalette() : パレットは存在しない!!\n", and nothing else happens.
   ASSERT_EQ(DebugLines().size(), 1u);
   EXPECT_EQ(DebugLines()[0].substr(0, 3), Bytes({0x81, 0x9A, ' '}));
   EXPECT_EQ(DebugLines()[0], Cp932("★ DDSetPalette() : パレットは存在しない!!\n"));
-  EXPECT_EQ(pePalette[255].peRed, 0);  // not even the 3-3-2 table was filled
+  EXPECT_EQ(pePalette[255].peRed, 1);  // not even the 3-3-2 table was filled
 }
 
 TEST_F(DisplayTest, EachFailingStepIsReportedAndUndone) {

@@ -51,6 +51,7 @@ void GfxTest::TearDown() {
   bPalettized = 0;
   iBitDepth = 0;
   hWndDD = nullptr;
+  for (POINT& point : ptPolygon) point = POINT{0, 0};
   DDSetRegistryOwner(nullptr, nullptr);
   std::filesystem::current_path(old_dir_);
   std::filesystem::remove_all(scratch_);

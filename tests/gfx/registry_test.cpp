@@ -48,7 +48,7 @@ TEST_F(RegistryTest, GameBitmapsTakeSlotsInOrder) {
   ASSERT_EQ(DebugLines().size(), 10u);
   EXPECT_EQ(DebugLines()[0],
             Cp932("■tblSurface[0]に ファイル \"bmp\\back.bmp\" を登録しました．\n"));
-  EXPECT_EQ(DebugLines()[0].substr(0, 13), Bytes({0x81, 0xA1}) + "tblSurface[0");
+  EXPECT_EQ(DebugLines()[0].substr(0, 15), Bytes({0x81, 0xA1}) + "tblSurface[0]");
   EXPECT_EQ(DebugLines()[9],
             Cp932("■tblSurface[9]に ファイル \"bmp\\congra.bmp\" を登録しました．\n"));
   EXPECT_TRUE(BoxTexts().empty());
