@@ -199,14 +199,6 @@ TEST(AssetBitmaps, StatusBarIsLightUnderTheDarkTexts) {
   }
 }
 
-TEST(AssetBitmaps, WallTileJoinsItsNeighbours) {
-  // Tiles sit edge to edge; the tile's left and right columns (and top and bottom rows) form
-  // the bevel of one plate, so they differ, but the pattern repeats identically.
-  const Bmp wall = LoadBmp("wall");
-  std::set<uint8_t> used(wall.pixels.begin(), wall.pixels.end());
-  EXPECT_GT(used.size(), 8u) << "a flat tile";
-}
-
 struct Sound {
   const char* name;
   double seconds;

@@ -83,6 +83,26 @@ void Canvas::Outline(Rgb colour, int thickness) {
   }
 }
 
+float TileNoise(float x, float y, int cell, int period_y, uint32_t seed) {
+  int rows = period_y / cell;
+  auto lattice = [&](int ix, int iy) {
+    iy = ((iy % rows) + rows) % rows;
+    uint32_t h = static_cast<uint32_t>(ix) * 374761393u + static_cast<uint32_t>(iy) * 668265263u +
+                 seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return (h & 0xFFFFFF) / 16777215.0f;
+  };
+  float fx = x / cell, fy = y / cell;
+  int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+  float tx = fx - ix, ty = fy - iy;
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  float a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1),
+        d = lattice(ix + 1, iy + 1);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
 Sdf Circle(float cx, float cy, float r) {
   return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -72,6 +73,9 @@ class Canvas {
   std::vector<Rgb> rgb_;
   std::vector<float> alpha_;
 };
+
+// Tileable value noise in 0..1 with the given lattice cell size; rows repeat every period_y.
+float TileNoise(float x, float y, int cell, int period_y, uint32_t seed);
 
 // Shapes. Coordinates are in pixels; a pixel's centre is at (x + 0.5, y + 0.5).
 Sdf Circle(float cx, float cy, float r);

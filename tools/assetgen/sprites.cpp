@@ -39,26 +39,6 @@ void Stamp(Canvas& dst, const Canvas& src, int x, int y) {
       dst.Blend(x + sx, y + sy, src.At(sx, sy), src.Alpha(sx, sy));
 }
 
-float TileNoise(float x, float y, int cell, int period_y, uint32_t seed) {
-  int rows = period_y / cell;
-  auto lattice = [&](int ix, int iy) {
-    iy = ((iy % rows) + rows) % rows;
-    uint32_t h = static_cast<uint32_t>(ix) * 374761393u + static_cast<uint32_t>(iy) * 668265263u +
-                 seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return (h & 0xFFFFFF) / 16777215.0f;
-  };
-  float fx = x / cell, fy = y / cell;
-  int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-  float tx = fx - ix, ty = fy - iy;
-  tx = tx * tx * (3 - 2 * tx);
-  ty = ty * ty * (3 - 2 * ty);
-  float a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1),
-        d = lattice(ix + 1, iy + 1);
-  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-}
-
 Canvas PaintShip(float scale, bool guarding) {
   const int size = static_cast<int>(std::lround(64 * scale));
   Canvas c(size, size);
@@ -262,8 +242,8 @@ Canvas PaintFireball(float scale, int dir_x, int dir_y, bool devil) {
                   f.P(k == 0 ? 13.0f : 8.0f), f.P(1.4f)),
            heat);
   }
-  c.Fill(Circle(f.P(hx), f.P(hy), f.P(7.4f)), heat);
-  c.Fill(Circle(f.P(hx + ux * 0.8f), f.P(hy + uy * 0.8f), f.P(3.6f)), core);
+  c.Fill(Circle(f.P(hx), f.P(hy), f.P(8.4f)), heat);
+  c.Fill(Circle(f.P(hx + ux * 0.8f), f.P(hy + uy * 0.8f), f.P(4.2f)), core);
   return c;
 }
 

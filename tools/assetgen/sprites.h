@@ -1,8 +1,6 @@
 // Painters of the game's figures at any scale, shared by the sprite sheets and the title.
 #pragma once
 
-#include <cstdint>
-
 #include "canvas.h"
 
 namespace assetgen {
@@ -16,8 +14,5 @@ Canvas PaintFireball(float scale, int dir_x, int dir_y, bool devil);
 
 // Composites src onto dst with its top-left at (x, y).
 void Stamp(Canvas& dst, const Canvas& src, int x, int y);
-
-// Tileable value noise in 0..1 with the given lattice cell size; rows repeat every period_y.
-float TileNoise(float x, float y, int cell, int period_y, uint32_t seed);
 
 }  // namespace assetgen
