@@ -30,7 +30,9 @@ HRESULT Performance::AddPort(void* port) {
   std::unique_ptr<Synth> synth = Synth::Open(soundfont);
   if (!synth) {
     // The music goes on without sound: the game plays the same either way.
-    const std::string line = "Music: no SoundFont at " + soundfont + ", music is silent\n";
+    std::string line = "Music: no SoundFont at " + soundfont + ", music is silent\n";
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) >= 0x80) c = '?';  // the line stays plain ASCII
     OutputDebugStringA(line.c_str());
   }
   port_ = std::make_unique<MusicPort>(std::move(synth));

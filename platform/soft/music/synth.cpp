@@ -11,7 +11,7 @@ namespace soft::music {
 namespace {
 
 constexpr int kScratchFrames = 1024;
-constexpr int kPolyphony = 32;
+constexpr int kPolyphony = 48;
 
 // FluidSynth reports to stderr by default; a missing SoundFont is ours to report, once.
 void QuietFluidSynth() {
@@ -43,11 +43,12 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
   fluid_settings_setint(handles->settings, "synth.threadsafe-api", 0);
   fluid_settings_setint(handles->settings, "synth.cpu-cores", 1);
   // FluidSynth's reverb and chorus stay on at their defaults: General MIDI pieces expect them.
-  // 32 voices are plenty for a game piece and keep even 16 busy channels under 3% of a core;
-  // when they run out, FluidSynth takes the quietest (mostly released) voices first.
+  // 48 voices and linear interpolation keep even 16 busy channels under 3% of a core; when the
+  // voices run out, FluidSynth takes released and quiet ones first, so fading tails go first.
   fluid_settings_setint(handles->settings, "synth.polyphony", kPolyphony);
   handles->synth = new_fluid_synth(handles->settings);
   if (!handles->synth) return nullptr;
+  fluid_synth_set_interp_method(handles->synth, -1, FLUID_INTERP_LINEAR);
   if (fluid_synth_sfload(handles->synth, soundfont_path.c_str(), 1) == FLUID_FAILED)
     return nullptr;
   return std::unique_ptr<Synth>(new Synth(std::move(handles)));
