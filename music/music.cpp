@@ -20,10 +20,9 @@ constexpr int kPathChars = 260;
 
 int DMInit() {
   hWndDM = GetActiveWindow();
-  if (FAILED(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr,
-                              CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                              IID_IDirectMusicPerformance2,
-                              reinterpret_cast<void**>(&lpPerformance))))
+  if (FAILED(CoCreateInstance(
+          CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+          IID_IDirectMusicPerformance2, reinterpret_cast<void**>(&lpPerformance))))
     return 0;
   if (FAILED(lpPerformance->Init(&lpDirectMusic, nullptr, hWndDM))) return 0;
   if (FAILED(CoCreateInstance(CLSID_DirectMusicLoader, nullptr,

@@ -83,7 +83,8 @@ inline Bytes SmfFile(int format, std::uint16_t division, const std::vector<Track
 inline Bytes SimplePiece(int measures, int channel = 0) {
   Track t;
   t.Event(0, {0xC0 | channel, 0});
-  for (int i = 0; i < measures * 4; ++i) t.On(0, channel, 60 + i % 12).Off(480, channel, 60 + i % 12);
+  for (int i = 0; i < measures * 4; ++i)
+    t.On(0, channel, 60 + i % 12).Off(480, channel, 60 + i % 12);
   t.End();
   return SmfFile(0, 480, {t});
 }

@@ -26,8 +26,11 @@ TEST(MidiReader, LengthIsTheLongestTrackInMusicTime) {
     MUSIC_TIME expected;
   };
   // 0xE728: 25 frames of 40 ticks, 1000 ticks a second, played at 120 bpm: a second is 2 quarters.
-  const Case cases[] = {{96, 96, 4 * 768}, {480, 480, 4 * 768}, {768, 768, 4 * 768},
-                        {0xE728, 500, 4 * 768}, {7, 7, 4 * 768}};
+  const Case cases[] = {{96, 96, 4 * 768},
+                        {480, 480, 4 * 768},
+                        {768, 768, 4 * 768},
+                        {0xE728, 500, 4 * 768},
+                        {7, 7, 4 * 768}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.division);
     Track short_track, long_track;
@@ -53,13 +56,13 @@ TEST(MidiReader, DivisionsThatDoNotDivide768AreRounded) {
 TEST(MidiReader, RunningStatusAndEveryChannelMessage) {
   Track t;
   t.Event(0, {0x92, 60, 100})
-      .Event(10, {62, 90})        // running note-on
-      .Event(10, {60, 0})         // running note-on with velocity 0
+      .Event(10, {62, 90})                     // running note-on
+      .Event(10, {60, 0})                      // running note-on with velocity 0
       .Event(0, {0xFF, 0x01, 0x02, 'h', 'i'})  // a text meta keeps the running status
       .Event(0, {64, 1})
       .Event(0, {0xB2, 7, 100})
       .Event(0, {0xC2, 5})
-      .Event(0, {6})              // running program change: one data byte
+      .Event(0, {6})  // running program change: one data byte
       .Event(0, {0xE2, 0x00, 0x40})
       .Event(0, {0xD2, 33})
       .Event(0, {0xA2, 60, 20})
@@ -67,10 +70,11 @@ TEST(MidiReader, RunningStatusAndEveryChannelMessage) {
       .End();
   const Song song = Read(SmfFile(0, 96, {t}));
   const std::vector<MidiMessage> expected = {
-      {0x92, 60, 100}, {0x92, 62, 90}, {0x92, 60, 0}, {0x92, 64, 1}, {0xB2, 7, 100},
+      {0x92, 60, 100}, {0x92, 62, 90}, {0x92, 60, 0},   {0x92, 64, 1}, {0xB2, 7, 100},
       {0xC2, 5, 0},    {0xC2, 6, 0},   {0xE2, 0, 0x40}, {0xD2, 33, 0}, {0xA2, 60, 20}};
   ASSERT_EQ(song.messages.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(song.messages[i].message, expected[i]);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(song.messages[i].message, expected[i]);
   EXPECT_EQ(song.messages[1].tick, 80);
 }
 
@@ -102,8 +106,8 @@ TEST(MidiReader, TimeSignaturesMakeTheMeasureGrid) {
     MUSIC_TIME tick, boundary;
   };
   // 3/4 measures of 2304 until 4608, then 6/8 measures of 2304 again from there.
-  for (const Case& c : {Case{0, 0}, Case{1, 2304}, Case{2304, 2304}, Case{2305, 4608},
-                        Case{4609, 6912}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 2304}, Case{2304, 2304}, Case{2305, 4608}, Case{4609, 6912}}) {
     EXPECT_EQ(song.meter.NextBoundary(c.tick), c.boundary) << c.tick;
   }
   soft::music::Meter none;  // no signature: 4/4

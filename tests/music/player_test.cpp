@@ -1,5 +1,3 @@
-#include "music/music.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "music/music.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/hooks.h"
@@ -25,7 +24,8 @@ constexpr std::int64_t kMeasure = 4 * kBeat;
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Each test runs in a fresh working directory holding its MIDI files.
@@ -33,9 +33,9 @@ class Player : public testing::Test {
  protected:
   void SetUp() override {
     headless::Install();
-    dir_ = fs::temp_directory_path() /
-           ("karuneo-music-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("karuneo-music-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     previous_ = fs::current_path();
@@ -175,8 +175,8 @@ TEST_F(Player, ACueStopsAtTheNextMeasureAndItsPieceTakesOver) {
   ASSERT_EQ(DMPlayMidi(u"midi\\field.mid"), 1);  // replaces the title at once
   Render(kMeasure);
   EXPECT_EQ(Stops(), (std::vector<std::int64_t>{kBeat + 800}));
-  EXPECT_EQ(NoteOns(3), (std::vector<std::int64_t>{kBeat + 800, 2 * kBeat + 800,
-                                                   3 * kBeat + 800, 4 * kBeat + 800}));
+  EXPECT_EQ(NoteOns(3), (std::vector<std::int64_t>{kBeat + 800, 2 * kBeat + 800, 3 * kBeat + 800,
+                                                   4 * kBeat + 800}));
 }
 
 TEST_F(Player, ACueWithAMissingFileLeavesSilenceFromTheNextMeasure) {
@@ -254,9 +254,8 @@ TEST_F(Player, ShutdownWithoutASegmentOnlyStops) {
 }
 
 TEST(MusicCues, TheTableNamesTheSevenPieces) {
-  const std::u16string expected[] = {u"midi\\field.mid",    u"midi\\menu.mid",
-                                     u"midi\\boss.mid",     u"midi\\ivent.mid",
-                                     u"midi\\gameover.mid", u"midi\\clear.mid",
+  const std::u16string expected[] = {u"midi\\field.mid", u"midi\\menu.mid",     u"midi\\boss.mid",
+                                     u"midi\\ivent.mid", u"midi\\gameover.mid", u"midi\\clear.mid",
                                      u"midi\\ending.mid"};
   EXPECT_EQ(kMusicCueFiles[0], nullptr);
   for (int cue = 1; cue <= 7; ++cue) EXPECT_EQ(kMusicCueFiles[cue], expected[cue - 1]);
@@ -288,7 +287,8 @@ TEST(MusicObjects, CoCreateInstanceMakesOnlyTheMusicObjects) {
 
 TEST(MusicObjects, SegmentTimesStayWithinTheSegment) {
   headless::Install();
-  const fs::path dir = fs::temp_directory_path() / ("karuneo-segment-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("karuneo-segment-" + std::to_string(::getpid()));
   WriteFile(dir / "midi" / "piece.mid", midi_test::SimplePiece(1));  // division 480, 4 beats
   MusicLoader* loader = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC_SERVER,

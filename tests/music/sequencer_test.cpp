@@ -86,8 +86,14 @@ PlayRequest WholeLoop(std::shared_ptr<const Song> song, std::uint32_t repeats) {
 TEST(Sequencer, MessagesFallOnTheirSampleThroughTempoChanges) {
   // 120 bpm, then 60 bpm from the second beat, then 200 bpm (300000 us) from the fourth.
   Track t;
-  t.On(0, 0, 60).Tempo(96, 1000000).On(0, 0, 61).On(96, 0, 62).Tempo(96, 300000).On(0, 0, 63)
-      .On(1, 0, 64).End(1);
+  t.On(0, 0, 60)
+      .Tempo(96, 1000000)
+      .On(0, 0, 61)
+      .On(96, 0, 62)
+      .Tempo(96, 300000)
+      .On(0, 0, 63)
+      .On(1, 0, 64)
+      .End(1);
   for (int block : {800, 333, 1, 48000}) {
     SCOPED_TRACE(block);
     Sequencer sequencer;
@@ -130,8 +136,8 @@ TEST(Sequencer, StopAtMeasureWaitsForTheNextBoundary) {
     std::int64_t expected;    // frame of the stop
   };
   // At 120 bpm a quarter is 24000 samples: a 4/4 measure 96000, a 3/4 measure 72000.
-  const Case cases[] = {{4, 24000, 96000},  {4, 96000, 96000},  {4, 96001, 192000},
-                        {3, 24000, 72000},  {3, 72800, 144000}, {4, 0, 0}};
+  const Case cases[] = {{4, 24000, 96000}, {4, 96000, 96000},  {4, 96001, 192000},
+                        {3, 24000, 72000}, {3, 72800, 144000}, {4, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.numerator << "/4 after " << c.stop_after);
     Track t;

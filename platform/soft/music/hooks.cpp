@@ -54,7 +54,8 @@ namespace music {
 void RecordMidi(std::int64_t frame, const MidiMessage& message) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.recording) state.records.push_back({frame, message.status, message.data1, message.data2});
+  if (state.recording)
+    state.records.push_back({frame, message.status, message.data1, message.data2});
 }
 
 }  // namespace music

@@ -10,7 +10,7 @@
 namespace soft::music {
 namespace {
 
-constexpr std::size_t kMaxWideName = 260;      // wszFileName's characters, with its terminator
+constexpr std::size_t kMaxWideName = 260;         // wszFileName's characters, with its terminator
 constexpr std::size_t kMaxWideDirectory = 32767;  // the longest wide path Windows knows
 
 // The wide name up to its terminator, never past `limit` characters.
@@ -23,7 +23,7 @@ std::optional<std::u16string_view> Terminated(const WCHAR* text, std::size_t lim
 // The whole file, or nothing when it cannot be opened, read, or is larger than any piece.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];

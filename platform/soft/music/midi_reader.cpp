@@ -87,11 +87,20 @@ std::optional<TickScale> ScaleFor(std::uint16_t division) {
     const std::uint64_t ticks_per_frame = division & 0xFF;
     std::uint64_t fps_hundredths;
     switch (fps) {
-      case 24: fps_hundredths = 2400; break;
-      case 25: fps_hundredths = 2500; break;
-      case 29: fps_hundredths = 2997; break;  // drop frame
-      case 30: fps_hundredths = 3000; break;
-      default: return std::nullopt;
+      case 24:
+        fps_hundredths = 2400;
+        break;
+      case 25:
+        fps_hundredths = 2500;
+        break;
+      case 29:
+        fps_hundredths = 2997;
+        break;  // drop frame
+      case 30:
+        fps_hundredths = 3000;
+        break;
+      default:
+        return std::nullopt;
     }
     if (ticks_per_frame == 0) return std::nullopt;
     scale = {std::uint64_t{kTicksPerQuarter} * 2 * 100, fps_hundredths * ticks_per_frame, 0};
@@ -146,7 +155,8 @@ bool ReadTrack(std::span<const std::uint8_t> track, const TickScale& scale, bool
         return false;
       if (type == 0x2F) return true;  // end of track: what follows in the chunk is not played
       if (type == 0x51 && size >= 3 && !smpte) {
-        out.tempos.push_back({tick, static_cast<std::int32_t>(data[0] << 16 | data[1] << 8 | data[2])});
+        out.tempos.push_back(
+            {tick, static_cast<std::int32_t>(data[0] << 16 | data[1] << 8 | data[2])});
       } else if (type == 0x58 && size >= 2) {
         out.signatures.push_back({tick, data[0], data[1]});
       }
@@ -216,8 +226,9 @@ std::optional<Song> ReadStandardMidiFile(std::span<const std::uint8_t> bytes) {
   std::stable_sort(collected.tempos.begin(), collected.tempos.end(),
                    [](const TempoEvent& a, const TempoEvent& b) { return a.tick < b.tick; });
   for (const TempoEvent& t : collected.tempos) song.tempo.Set(t.tick, t.tempo);
-  std::stable_sort(collected.signatures.begin(), collected.signatures.end(),
-                   [](const SignatureEvent& a, const SignatureEvent& b) { return a.tick < b.tick; });
+  std::stable_sort(
+      collected.signatures.begin(), collected.signatures.end(),
+      [](const SignatureEvent& a, const SignatureEvent& b) { return a.tick < b.tick; });
   for (const SignatureEvent& s : collected.signatures)
     song.meter.Set(s.tick, s.numerator, s.denominator_power);
   return song;

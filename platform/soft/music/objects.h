@@ -60,8 +60,7 @@ class Performance final : public MusicPerformance {
 
 class Loader final : public MusicLoader {
  public:
-  HRESULT SetSearchDirectory(const GUID& object_class, const WCHAR* directory,
-                             BOOL clear) override;
+  HRESULT SetSearchDirectory(const GUID& object_class, const WCHAR* directory, BOOL clear) override;
   HRESULT GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) override;
   ULONG Release() override;
 

@@ -55,9 +55,15 @@ void MusicPort::RenderAdd(float* out, int frames) {
   BlockSink sink(*this, out);
   for (Command& command : taken_) {
     switch (command.kind) {
-      case CommandKind::kPlay: sequencer_.Play(std::move(command.request), sink); break;
-      case CommandKind::kStopNow: sequencer_.StopNow(sink); break;
-      case CommandKind::kStopAtMeasure: sequencer_.StopAtMeasure(sink); break;
+      case CommandKind::kPlay:
+        sequencer_.Play(std::move(command.request), sink);
+        break;
+      case CommandKind::kStopNow:
+        sequencer_.StopNow(sink);
+        break;
+      case CommandKind::kStopAtMeasure:
+        sequencer_.StopAtMeasure(sink);
+        break;
     }
   }
   taken_.clear();

@@ -49,8 +49,7 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
   handles->synth = new_fluid_synth(handles->settings);
   if (!handles->synth) return nullptr;
   fluid_synth_set_interp_method(handles->synth, -1, FLUID_INTERP_LINEAR);
-  if (fluid_synth_sfload(handles->synth, soundfont_path.c_str(), 1) == FLUID_FAILED)
-    return nullptr;
+  if (fluid_synth_sfload(handles->synth, soundfont_path.c_str(), 1) == FLUID_FAILED) return nullptr;
   return std::unique_ptr<Synth>(new Synth(std::move(handles)));
 }
 
@@ -63,19 +62,32 @@ void Synth::Send(const MidiMessage& m) {
   fluid_synth_t* s = handles_->synth;
   const int channel = m.status & 0x0F;
   switch (m.status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(s, channel, m.data1); break;
+    case 0x80:
+      fluid_synth_noteoff(s, channel, m.data1);
+      break;
     case 0x90:
       if (m.data2 == 0)
         fluid_synth_noteoff(s, channel, m.data1);
       else
         fluid_synth_noteon(s, channel, m.data1, m.data2);
       break;
-    case 0xA0: fluid_synth_key_pressure(s, channel, m.data1, m.data2); break;
-    case 0xB0: fluid_synth_cc(s, channel, m.data1, m.data2); break;
-    case 0xC0: fluid_synth_program_change(s, channel, m.data1); break;
-    case 0xD0: fluid_synth_channel_pressure(s, channel, m.data1); break;
-    case 0xE0: fluid_synth_pitch_bend(s, channel, m.data1 | m.data2 << 7); break;
-    default: break;
+    case 0xA0:
+      fluid_synth_key_pressure(s, channel, m.data1, m.data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(s, channel, m.data1, m.data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(s, channel, m.data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(s, channel, m.data1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(s, channel, m.data1 | m.data2 << 7);
+      break;
+    default:
+      break;
   }
 }
 
