@@ -79,6 +79,8 @@ void Game::ReturnToTitle() {
 
 void Game::PlayFrame() {
   GameStateRecord& g = GameState;
+  // Raised before this frame's hits, so the points of a stage's last hit are not in the
+  // hi-score that the stage-clear screen saves.
   if (g.iHiScore <= g.iScore) g.iHiScore = g.iScore;
   g.tNow = crt::time(nullptr);
   g.iElapsed = static_cast<std::int32_t>(crt::difftime(g.tNow, g.tStageStart));
