@@ -25,6 +25,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam != 0 && lpDD != nullptr) DDRestoreAll();
       return 0;
     case WM_KEYDOWN:
+      // Esc quits at once from any screen; only the screens save, so this road saves nothing.
       if (wparam == VK_ESCAPE) DestroyWindow(window);
       return 0;
     default:
