@@ -142,5 +142,33 @@ TEST_F(WholeGameTest, SaveBetweenStagesAndLoadFromTheTitleEachWaitTwoSeconds) {
   EXPECT_EQ(ReadFile("velno2.dat"), " 2\n");
 }
 
+TEST_F(WholeGameTest, ALoadedBossStageLaunchesTheDevilsFireballsOnePerFrame) {
+  WriteFile("velno2.dat", "9");
+  Script script;
+  script.Down(0, "Space").Tap(2, "Enter").Tap(kMenuFrame + 1, "Down").Tap(kStartFrame, "Enter");
+  const int five_seconds = kStartFrame + 5 * 60;
+  EXPECT_EQ(RunWatched(script, five_seconds + 120), 0);
+  const GameStateRecord& start = seen_[kStartFrame].state;
+  EXPECT_EQ(start.iStage, 9);
+  EXPECT_EQ(start.bBossStage, 1);
+  for (int f = kFirstPlayFrame; f < kFirstPlayFrame + 6; ++f) {
+    int in_flight = 0;
+    for (int i = 0; i < 6; ++i) in_flight += seen_[f].state.bDevilShotActive[i];
+    EXPECT_EQ(in_flight, f - kFirstPlayFrame + 1) << f;
+  }
+  // All guarded and in flight until their shared clock is five seconds old; then they expire.
+  bool expired_early = false;
+  bool expired_later = false;
+  for (int f = kFirstPlayFrame + 6; f < five_seconds + 120; ++f) {
+    ASSERT_EQ(seen_[f].state.iScene, SCENE_PLAY) << f;
+    for (int i = 0; i < 6; ++i) {
+      if (seen_[f].state.bDevilShotActive[i] == 1) continue;
+      (f < five_seconds - 60 ? expired_early : expired_later) = true;
+    }
+  }
+  EXPECT_FALSE(expired_early);
+  EXPECT_TRUE(expired_later);
+}
+
 }  // namespace
 }  // namespace e2e
