@@ -31,8 +31,8 @@ int DSGetResource(const char* name, const WAVEFORMATEX** format, const BYTE** da
 int DSGetFile(const char* name, const WAVEFORMATEX** format, const BYTE** data, DWORD* size,
               const void** view);
 // `image_size` is the number of bytes the image really holds; nothing past it is read.
-int DSParseWave(const BYTE* image, DWORD image_size, const WAVEFORMATEX** format,
-                const BYTE** data, DWORD* size);
+int DSParseWave(const BYTE* image, DWORD image_size, const WAVEFORMATEX** format, const BYTE** data,
+                DWORD* size);
 int DSFillBuffer(DirectSoundBuffer* buffer, DWORD size, const BYTE* data);
 
 int DSPlay(std::int32_t slot, std::int32_t loop);

@@ -45,8 +45,8 @@ int DSLoadWave(std::int32_t slot, const char* name, std::int32_t dup_count) {
     return 0;
   }
 
-  const std::size_t record_bytes =
-      offsetof(SOUNDOBJ, lpDSBuffer) + sizeof(DirectSoundBuffer*) * static_cast<std::size_t>(dup_count);
+  const std::size_t record_bytes = offsetof(SOUNDOBJ, lpDSBuffer) +
+                                   sizeof(DirectSoundBuffer*) * static_cast<std::size_t>(dup_count);
   auto* sound = static_cast<SOUNDOBJ*>(GlobalAlloc(GMEM_ZEROINIT, record_bytes));
   lpSOUND[slot] = sound;
   if (sound == nullptr) {

@@ -27,8 +27,8 @@ constexpr std::uint64_t kPcmFormatBytes = 16;
 
 // The image's own lengths are trusted as far as the image reaches: a RIFF length, a chunk header
 // or a chunk that runs past the bytes really there refuses the image instead.
-int DSParseWave(const BYTE* image, DWORD image_size, const WAVEFORMATEX** format,
-                const BYTE** data, DWORD* size) {
+int DSParseWave(const BYTE* image, DWORD image_size, const WAVEFORMATEX** format, const BYTE** data,
+                DWORD* size) {
   if (format != nullptr) *format = nullptr;
   if (data != nullptr) *data = nullptr;
   if (size != nullptr) *size = 0;

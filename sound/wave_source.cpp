@@ -52,8 +52,8 @@ int DSGetFile(const char* name, const WAVEFORMATEX** format, const BYTE** data, 
   OutputDebugStringA(Cp932("] ﾌｧｲﾙ名 OK!!\n"));
   if (view != nullptr) *view = nullptr;
 
-  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE file =
+      CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     OutputDebugStringA(Cp932("★DSGetFile : ﾌｧｲﾙ ｵｰﾌﾟﾝ ｴﾗｰ!!\n"));
     return 0;

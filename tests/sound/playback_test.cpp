@@ -41,9 +41,9 @@ TEST_F(Playback, ASlotThatIsNotThereIsRefused) {
     headless::ClearRecords();
     EXPECT_EQ(DSPlay(slot, 0), 0);
     EXPECT_EQ(DSStop(slot), 0);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           Cp(kNoObject.c_str()),
-                           Cp("★DSStop : 指定されたｵﾌﾞｼﾞｪｸﾄが見つからない!!\n")}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{Cp(kNoObject.c_str()),
+                                        Cp("★DSStop : 指定されたｵﾌﾞｼﾞｪｸﾄが見つからない!!\n")}));
   }
 }
 
@@ -60,8 +60,8 @@ TEST_F(Playback, TwoBuffersThreePlaysCutOffTheOldest) {
 
   log.clear();
   EXPECT_EQ(DSPlay(1, 0), 1);
-  EXPECT_EQ(log, (Log{"b1.GetStatus", "b0.GetStatus", "b0.Stop", "b0.SetCurrentPosition(0)",
-                      "b0.Play"}));
+  EXPECT_EQ(
+      log, (Log{"b1.GetStatus", "b0.GetStatus", "b0.Stop", "b0.SetCurrentPosition(0)", "b0.Play"}));
   EXPECT_EQ(sound->iCurrent, 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"iCurrent++\n", "iCurrent++\n"}));
 }
@@ -72,8 +72,8 @@ TEST_F(Playback, PlaysFarApartStartTheSameBuffer) {
     EXPECT_EQ(DSPlay(1, 0), 1);
     b0.status = 0;  // the sound has ended before the next play
   }
-  EXPECT_EQ(log, (Log{"b0.GetStatus", "b0.Play", "b0.GetStatus", "b0.Play", "b0.GetStatus",
-                      "b0.Play"}));
+  EXPECT_EQ(log,
+            (Log{"b0.GetStatus", "b0.Play", "b0.GetStatus", "b0.Play", "b0.GetStatus", "b0.Play"}));
   EXPECT_EQ(sound->iCurrent, 0);
   EXPECT_TRUE(Lines().empty());
 }
@@ -88,7 +88,8 @@ TEST_F(Playback, OneBusyBufferIsLeftAlone) {
 
 TEST_F(Playback, OnlyALoopFlagOfExactlyOneLoops) {
   TwoBuffers();
-  for (const auto& [flag, call] : {std::pair{1, "b0.Play(loop)"}, {2, "b0.Play"}, {-1, "b0.Play"}}) {
+  for (const auto& [flag, call] :
+       {std::pair{1, "b0.Play(loop)"}, {2, "b0.Play"}, {-1, "b0.Play"}}) {
     log.clear();
     b0.status = 0;
     DSPlay(1, flag);
@@ -132,8 +133,9 @@ TEST_F(Playback, AFailedStatusQueryIsNamed) {
   SOUNDOBJ* sound = TwoBuffers();
   b0.status_result = DSERR_INVALIDPARAM;
   EXPECT_EQ(DSPlay(1, 0), 0);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         Cp(kNoStatus.c_str()), "DS : DSPlay : Error code| DSERR_INVALIDPARAM |\n"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{Cp(kNoStatus.c_str()),
+                                      "DS : DSPlay : Error code| DSERR_INVALIDPARAM |\n"}));
 
   // The second query fails after the step: iCurrent keeps its new value.
   headless::ClearRecords();
@@ -162,8 +164,8 @@ TEST_F(Playback, StopSilencesAndRewindsEveryBuffer) {
   sound->iCurrent = 1;
   b0.status = b1.status = DSBSTATUS_PLAYING;
   EXPECT_EQ(DSStop(1), 1);
-  EXPECT_EQ(log, (Log{"b0.Stop", "b0.SetCurrentPosition(0)", "b1.Stop",
-                      "b1.SetCurrentPosition(0)"}));
+  EXPECT_EQ(log,
+            (Log{"b0.Stop", "b0.SetCurrentPosition(0)", "b1.Stop", "b1.SetCurrentPosition(0)"}));
   EXPECT_EQ(sound->iCurrent, 1);
   log.clear();
   EXPECT_EQ(DSPlay(1, 0), 1);

@@ -56,9 +56,9 @@ class SoundBuffers : public ::testing::Test {
     void* part2 = nullptr;
     DWORD bytes1 = 0;
     DWORD bytes2 = 0;
-    ASSERT_EQ(buffer->Lock(0, static_cast<DWORD>(samples.size()), &part1, &bytes1, &part2, &bytes2,
-                           0),
-              DS_OK);
+    ASSERT_EQ(
+        buffer->Lock(0, static_cast<DWORD>(samples.size()), &part1, &bytes1, &part2, &bytes2, 0),
+        DS_OK);
     ASSERT_EQ(bytes1, samples.size());
     ASSERT_EQ(part2, nullptr);
     ASSERT_EQ(bytes2, 0u);
@@ -136,9 +136,9 @@ struct Conversion {
 };
 
 TEST_F(SoundBuffers, EveryFormatComesOutAtItsPitchLevelAndLength) {
-  const Conversion cases[] = {{1, 4000, 8},   {1, 11025, 8},  {2, 11025, 16}, {1, 22050, 16},
-                              {2, 22050, 8},  {1, 44100, 16}, {2, 48000, 16}, {1, 96000, 16},
-                              {2, 192000, 16}};
+  const Conversion cases[] = {{1, 4000, 8},   {1, 11025, 8},  {2, 11025, 16},
+                              {1, 22050, 16}, {2, 22050, 8},  {1, 44100, 16},
+                              {2, 48000, 16}, {1, 96000, 16}, {2, 192000, 16}};
   for (const Conversion& c : cases) {
     SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.bits) + " bits, " +
                  std::to_string(c.channels) + " channels");

@@ -51,8 +51,9 @@ TEST_F(SoundTable, ACountOfZeroOrLessFailsAfterDirectSoundIsUp) {
 TEST_F(SoundTable, FailuresOfDirectSoundAreNamed) {
   soft::InjectFault("DirectSoundCreate", DSERR_NODRIVER);
   EXPECT_EQ(DSInit(5), 0);
-  EXPECT_EQ(Lines(), std::vector<std::string>{
-                         "DS : DSInit : DirectSoundCreate Error !!  : Error code| DSERR_NODRIVER |\n"});
+  EXPECT_EQ(Lines(),
+            std::vector<std::string>{
+                "DS : DSInit : DirectSoundCreate Error !!  : Error code| DSERR_NODRIVER |\n"});
 
   headless::ClearRecords();
   soft::InjectFault("SetCooperativeLevel", DSERR_PRIOLEVELNEEDED);
@@ -99,8 +100,8 @@ TEST_F(SoundTable, ErrorNamesFillTheLine) {
   for (const auto& c : cases) {
     headless::ClearRecords();
     DSError("DSPlay", c.code);
-    EXPECT_EQ(Lines(), std::vector<std::string>{std::string("DS : DSPlay : Error code| ") +
-                                                c.name + " |\n"});
+    EXPECT_EQ(Lines(), std::vector<std::string>{std::string("DS : DSPlay : Error code| ") + c.name +
+                                                " |\n"});
   }
 }
 

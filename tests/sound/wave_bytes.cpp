@@ -40,8 +40,9 @@ Bytes Riff(const std::vector<Chunk>& chunks, const char* form, std::int64_t clai
     if (chunk.data.size() % 2 != 0) body.push_back(0);
   }
   Bytes out = {'R', 'I', 'F', 'F'};
-  PutLe(out, claimed_length >= 0 ? static_cast<std::uint32_t>(claimed_length)
-                                 : static_cast<std::uint32_t>(body.size()),
+  PutLe(out,
+        claimed_length >= 0 ? static_cast<std::uint32_t>(claimed_length)
+                            : static_cast<std::uint32_t>(body.size()),
         4);
   out.insert(out.end(), body.begin(), body.end());
   return out;
@@ -51,8 +52,7 @@ Bytes Wave(int channels, int rate, int bits, const Bytes& samples) {
   return Riff({{"fmt ", FmtData(channels, rate, bits)}, {"data", samples}});
 }
 
-Bytes Sine(int channels, int rate, int bits, double frequency, double seconds,
-           double amplitude) {
+Bytes Sine(int channels, int rate, int bits, double frequency, double seconds, double amplitude) {
   const double pi = std::acos(-1.0);
   const auto frames = static_cast<int>(std::lround(seconds * rate));
   Bytes out;
@@ -90,15 +90,16 @@ ScratchDir::~ScratchDir() {
 
 void ScratchDir::Write(const std::string& relative, const Bytes& bytes) const {
   std::ofstream out(path_ / relative, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Cp(const char* utf8) { return Cp932(utf8); }
 
 double ToneLevel(const std::vector<float>& samples, int stride, double frequency, int rate) {
   const double pi = std::acos(-1.0);
-  const std::size_t count = (samples.size() + static_cast<std::size_t>(stride) - 1) /
-                            static_cast<std::size_t>(stride);
+  const std::size_t count =
+      (samples.size() + static_cast<std::size_t>(stride) - 1) / static_cast<std::size_t>(stride);
   if (count < 2) return 0.0;
   // A Hann window keeps a strong tone from leaking into the bins of a weak one.
   double re = 0;

@@ -34,8 +34,7 @@ Bytes Riff(const std::vector<Chunk>& chunks, const char* form = "WAVE",
 Bytes Wave(int channels, int rate, int bits, const Bytes& samples);
 
 // `seconds` of a sine of `frequency` Hz at `amplitude` (0..1), every channel alike.
-Bytes Sine(int channels, int rate, int bits, double frequency, double seconds,
-           double amplitude);
+Bytes Sine(int channels, int rate, int bits, double frequency, double seconds, double amplitude);
 
 // The image copied into a heap block of exactly its size, so that any read past it is caught.
 struct ExactImage {

@@ -43,8 +43,8 @@ class WaveLoad : public ::testing::Test {
 };
 
 std::vector<std::string> NameLines(const char* name) {
-  return {Cp("☆ DSGetResource : ["), name, Cp("] ﾘｿｰｽ名 OK!!\n"), Cp("☆DSGetFile : ["), name,
-          Cp("] ﾌｧｲﾙ名 OK!!\n")};
+  return {Cp("☆ DSGetResource : ["), name, Cp("] ﾘｿｰｽ名 OK!!\n"),
+          Cp("☆DSGetFile : ["),      name, Cp("] ﾌｧｲﾙ名 OK!!\n")};
 }
 
 TEST_F(WaveLoad, AFileFillsTheSlotWithSharedBuffers) {
@@ -89,10 +89,9 @@ TEST_F(WaveLoad, AMissingNameTriesResourceThenFile) {
 
 TEST_F(WaveLoad, ANullNameIsRefusedByBothSources) {
   EXPECT_EQ(DSLoadWave(1, nullptr, 2), 0);
-  const std::vector<std::string> expected = {
-      Cp("DSGetResource : ﾘｿｰｽ名が与えられていない!!\n"),
-      Cp("DSGetFile : ﾌｧｲﾙ名が与えられていない!!\n"),
-      Cp("★DSLoadWave : Waveﾃﾞｰﾀが見つからない!!\n")};
+  const std::vector<std::string> expected = {Cp("DSGetResource : ﾘｿｰｽ名が与えられていない!!\n"),
+                                             Cp("DSGetFile : ﾌｧｲﾙ名が与えられていない!!\n"),
+                                             Cp("★DSLoadWave : Waveﾃﾞｰﾀが見つからない!!\n")};
   EXPECT_EQ(Lines(), expected);
 }
 
@@ -102,9 +101,11 @@ TEST_F(WaveLoad, ARefusedFileEndsTheSearchWithItsParserLine) {
     Bytes image;
     std::vector<const char*> tail;
   } cases[] = {
-      {"truncated", Bytes(wave.begin(), wave.end() - 3),
+      {"truncated",
+       Bytes(wave.begin(), wave.end() - 3),
        {"★DSParseWave : RIFF size Error !!\n", "★DSGetFile : DSParseWave() ｴﾗｰ!!\n"}},
-      {"not RIFF", Bytes(20, 'x'),
+      {"not RIFF",
+       Bytes(20, 'x'),
        {"★DSParseWave : Unmatched RIFF form ID !!\n", "★DSGetFile : DSParseWave() ｴﾗｰ!!\n"}},
       {"empty", {}, {}},
   };
@@ -151,8 +152,9 @@ TEST_F(WaveLoad, ARefusedBufferLeavesTheZeroedRecord) {
   dir.Write("wave/hit.wav", wave);
   soft::InjectFault("CreateSoundBuffer", DSERR_OUTOFMEMORY);
   EXPECT_EQ(DSLoadWave(1, "wave\\hit.wav", 2), 0);
-  EXPECT_EQ(Lines().back(),
-            Cp("DS : ★DSLoadWave : CreateSoundBuffer Error !!  : Error code| DSERR_OUTOFMEMORY |\n"));
+  EXPECT_EQ(
+      Lines().back(),
+      Cp("DS : ★DSLoadWave : CreateSoundBuffer Error !!  : Error code| DSERR_OUTOFMEMORY |\n"));
   ASSERT_EQ(DSIsValid(1), 1);
   const SOUNDOBJ* sound = lpSOUND[1];
   EXPECT_EQ(sound->dwWaveSize, 0u);
@@ -183,8 +185,8 @@ TEST_F(WaveLoad, ADescriptionTheDeviceRefusesIsNamed) {
   for (const auto& c : cases) {
     dir.Write("wave/odd.wav", c.image);
     EXPECT_EQ(DSLoadWave(4, "wave\\odd.wav", 1), 0) << c.what;
-    EXPECT_EQ(Lines().back(), Cp("DS : ★DSLoadWave : CreateSoundBuffer Error !!  : Error code| ") +
-                                  c.name + " |\n")
+    EXPECT_EQ(Lines().back(),
+              Cp("DS : ★DSLoadWave : CreateSoundBuffer Error !!  : Error code| ") + c.name + " |\n")
         << c.what;
   }
 }
@@ -194,8 +196,9 @@ TEST_F(WaveLoad, AFailedDuplicateEmptiesTheSlot) {
   const int before = soft::LiveSoundBufferCount();
   soft::InjectFault("DuplicateSoundBuffer", DSERR_ALLOCATED);
   EXPECT_EQ(DSLoadWave(1, "wave\\hit.wav", 3), 0);
-  EXPECT_EQ(Lines().back(),
-            Cp("DS : ★DSLoadWave : DuplicateSoundBuffer Error !!  : Error code| DSERR_ALLOCATED |\n"));
+  EXPECT_EQ(
+      Lines().back(),
+      Cp("DS : ★DSLoadWave : DuplicateSoundBuffer Error !!  : Error code| DSERR_ALLOCATED |\n"));
   EXPECT_EQ(lpSOUND[1], nullptr);
   EXPECT_EQ(soft::LiveSoundBufferCount(), before);
 }

@@ -85,7 +85,8 @@ TEST_F(WaveParse, RefusedImagesSayWhy) {
       {"skipped chunk past the image",
        Riff({{"LIST", Bytes(2), 1000}, {"fmt ", FmtData(1, 22050, 8)}}),
        "★DSParseWave : Chunk size Error !!\n"},
-      {"fmt of 14 bytes at the very end", Riff({{"data", Bytes(4)}, {"fmt ", FmtData(1, 8000, 8, 14)}}),
+      {"fmt of 14 bytes at the very end",
+       Riff({{"data", Bytes(4)}, {"fmt ", FmtData(1, 8000, 8, 14)}}),
        "★DSParseWave : Chunk size Error !!\n"},
   };
   for (const auto& c : cases) {
@@ -117,8 +118,8 @@ TEST_F(WaveParse, TheWalkFollowsTheChunkRules) {
       {"empty data after fmt ends the walk",
        Riff({{"fmt ", FmtData(1, 8000, 8)}, {"data", {}}, {"data", Bytes(2)}}), 20, 44, 0},
       {"first fmt wins",
-       Riff({{"fmt ", FmtData(1, 8000, 8)}, {"fmt ", FmtData(2, 8000, 8)}, {"data", Bytes(2)}}),
-       20, 68, 2},
+       Riff({{"fmt ", FmtData(1, 8000, 8)}, {"fmt ", FmtData(2, 8000, 8)}, {"data", Bytes(2)}}), 20,
+       68, 2},
       {"no data chunk", Riff({{"fmt ", FmtData(1, 8000, 8)}}), 20, -1, 0},
       {"nothing but the header", Riff({}), -1, -1, 0},
       {"trailing bytes past the RIFF length",

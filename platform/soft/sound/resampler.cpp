@@ -13,10 +13,10 @@ namespace soft {
 
 namespace {
 
-constexpr int kHalfWidth = 32;          // zero crossings each side, in lower-rate samples
-constexpr int kTableSteps = 512;        // table entries per lower-rate sample
-constexpr double kCutoff = 0.455;       // of the lower rate: the transition band ends at 0.5
-constexpr double kKaiserBeta = 8.96;    // about 90 dB of stop-band attenuation
+constexpr int kHalfWidth = 32;        // zero crossings each side, in lower-rate samples
+constexpr int kTableSteps = 512;      // table entries per lower-rate sample
+constexpr double kCutoff = 0.455;     // of the lower rate: the transition band ends at 0.5
+constexpr double kKaiserBeta = 8.96;  // about 90 dB of stop-band attenuation
 
 double BesselI0(double x) {
   double sum = 1.0;
@@ -85,20 +85,22 @@ std::vector<float> ConvertToMixRate(const PcmFormat& format, const std::uint8_t*
   std::vector<float> input = Decode(format, bytes, frames);
   if (format.rate == kMixRate) return input;
 
-  const auto out_frames = static_cast<std::size_t>(MixFrames(static_cast<std::int64_t>(frames),
-                                                             format.rate));
+  const auto out_frames =
+      static_cast<std::size_t>(MixFrames(static_cast<std::int64_t>(frames), format.rate));
   std::vector<float> out(out_frames * static_cast<std::size_t>(channels));
   const KernelTable& kernel = Kernel();
   const double lower = std::min(format.rate, kMixRate);
-  const double step = lower / format.rate;          // kernel units per input frame
-  const double reach = kHalfWidth / step;           // input frames each side
-  const double gain = step;                         // keeps the filter's DC gain at 1
+  const double step = lower / format.rate;  // kernel units per input frame
+  const double reach = kHalfWidth / step;   // input frames each side
+  const double gain = step;                 // keeps the filter's DC gain at 1
   const double ratio = static_cast<double>(format.rate) / kMixRate;
   const auto last = static_cast<std::int64_t>(frames) - 1;
   for (std::size_t j = 0; j < out_frames; ++j) {
     const double centre = static_cast<double>(j) * ratio;  // in input frames
-    const auto first_n = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(centre - reach)));
-    const auto last_n = std::min<std::int64_t>(last, static_cast<std::int64_t>(std::floor(centre + reach)));
+    const auto first_n =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(centre - reach)));
+    const auto last_n =
+        std::min<std::int64_t>(last, static_cast<std::int64_t>(std::floor(centre + reach)));
     double sum[2] = {0.0, 0.0};
     for (std::int64_t n = first_n; n <= last_n; ++n) {
       const double w = kernel.At((centre - static_cast<double>(n)) * step);

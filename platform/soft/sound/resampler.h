@@ -9,9 +9,9 @@
 namespace soft {
 
 struct PcmFormat {
-  int channels;         // 1 or 2
-  int bits;             // 8 (unsigned) or 16 (signed, little-endian)
-  int rate;             // frames per second
+  int channels;  // 1 or 2
+  int bits;      // 8 (unsigned) or 16 (signed, little-endian)
+  int rate;      // frames per second
   int BlockAlign() const { return channels * bits / 8; }
 };
 

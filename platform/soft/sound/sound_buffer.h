@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sound.h"
 #include "platform/soft/sound/resampler.h"
+#include "platform/sound.h"
 
 namespace soft {
 
