@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/soft/display/objects.h"
+#include "platform/soft/display/sampler.h"
 #include "platform/soft/faults.h"
 
 namespace soft::detail {
@@ -35,26 +36,40 @@ void CopyScaled(SoftSurface& dst, const RECT& d, Span xs, Span ys, const std::ui
   const std::int64_t sh = std::int64_t{s.bottom} - s.top;
   const auto count = static_cast<std::size_t>(xs.last - xs.first);
 
-  static std::vector<std::uint32_t> offsets;  // source byte offset of each destination column
-  offsets.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t x = xs.first + static_cast<std::int64_t>(i) - d.left;
-    offsets[i] = static_cast<std::uint32_t>((s.left + x * sw / dw) * Bytes);
-  }
+  static std::vector<std::uint32_t> offset_buffer;  // source byte offset of each column drawn
+  static std::vector<std::uint8_t> stretch_buffer;  // a source row at the destination's width
+  offset_buffer.resize(count);
+  stretch_buffer.resize(count * Bytes);
+  // Plain pointers: stores through bytes could otherwise alias the vectors' own.
+  std::uint32_t* const offsets = offset_buffer.data();
+  std::uint8_t* const stretched = stretch_buffer.data();
+  Sampler column(xs.first - d.left, sw, dw);
+  for (std::size_t i = 0; i < count; ++i, column.Next())
+    offsets[i] = static_cast<std::uint32_t>((s.left + column.value()) * Bytes);
 
-  for (std::int64_t y = ys.first; y < ys.last; ++y) {
-    const std::int64_t sy = s.top + (y - d.top) * sh / dh;
-    const std::uint8_t* src_row = src_pixels + static_cast<std::size_t>(sy) * src_pitch;
+  std::int64_t stretched_row = -1;
+  Sampler row(ys.first - d.top, sh, dh);
+  for (std::int64_t y = ys.first; y < ys.last; ++y, row.Next()) {
+    // Rows that sample the same source row share one stretch of it.
+    const std::int64_t sy = s.top + row.value();
+    if (sy != stretched_row) {
+      stretched_row = sy;
+      const std::uint8_t* src_row = src_pixels + static_cast<std::size_t>(sy) * src_pitch;
+      for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(stretched + i * Bytes, src_row + offsets[i], Bytes);
+    }
     std::uint8_t* out = dst.Row(static_cast<int>(y)) + static_cast<std::size_t>(xs.first) * Bytes;
-    if constexpr (Bytes == 1) {
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t v = src_row[offsets[i]];
-        if (!Keyed || v != key) out[i] = v;
-      }
+    if constexpr (!Keyed) {
+      std::memcpy(out, stretched, count * Bytes);
+    } else if constexpr (Bytes == 1) {
+      // A select over contiguous bytes, not a branch: the compiler makes it a vector blend.
+      const auto key8 = static_cast<std::uint8_t>(key);
+      for (std::size_t i = 0; i < count; ++i) out[i] = stretched[i] == key8 ? out[i] : stretched[i];
     } else {
       for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t v = Pixel<Bytes>::Load(src_row + offsets[i]);
-        if (!Keyed || v != key) Pixel<Bytes>::Store(out + i * Bytes, v);
+        const std::uint32_t v = Pixel<Bytes>::Load(stretched + i * Bytes);
+        const std::uint32_t old = Pixel<Bytes>::Load(out + i * Bytes);
+        Pixel<Bytes>::Store(out + i * Bytes, v == key ? old : v);
       }
     }
   }

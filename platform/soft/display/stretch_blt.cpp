@@ -1,5 +1,6 @@
 // StretchBlt from a memory context's bitmap: nearest-neighbour scaling, each colour converted to
 // the destination's format (the nearest palette entry at 8 bits).
+#include "platform/soft/display/sampler.h"
 #include "platform/soft/display/target.h"
 
 namespace {
@@ -37,20 +38,34 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   const Axis ys = Visible(y, h, target.height, sy, sh, source.height);
   if (xs.first >= xs.last || ys.first >= ys.last) return TRUE;
   if (target.bpp == 8) soft::detail::Nearest().Sync();
-  for (std::int64_t dy = ys.first; dy < ys.last; ++dy) {
-    const std::int64_t from_y = sy + (dy - y) * sh / h;
+  soft::detail::Sampler row(ys.first - y, sh, h);
+  for (std::int64_t dy = ys.first; dy < ys.last; ++dy, row.Next()) {
     const auto* src_row =
-        reinterpret_cast<const std::uint32_t*>(source.pixels + from_y * source.pitch);
-    std::uint32_t last_rgb = 0xFFFFFFFF;
-    std::uint32_t last_value = 0;
-    for (std::int64_t dx = xs.first; dx < xs.last; ++dx) {
-      const std::uint32_t rgb = src_row[sx + (dx - x) * sw / w];
-      // Neighbouring pixels mostly share a colour: convert each run once.
+        reinterpret_cast<const std::uint32_t*>(source.pixels + (sy + row.value()) * source.pitch);
+    std::uint8_t* out = target.pixels + dy * target.pitch;
+    soft::detail::Sampler column(xs.first - x, sw, w);
+    // Neighbouring pixels mostly share a colour: convert each run once.
+    std::uint32_t last_rgb = src_row[sx + column.value()];
+    std::uint32_t value = soft::detail::ValueFromRgb(last_rgb, target.bpp);
+    if (target.bpp == 8) {
+      soft::detail::NearestCache& nearest = soft::detail::Nearest();
+      for (std::int64_t dx = xs.first; dx < xs.last; ++dx, column.Next()) {
+        const std::uint32_t rgb = src_row[sx + column.value()];
+        if (rgb != last_rgb) {
+          last_rgb = rgb;
+          value = nearest.Index(rgb);
+        }
+        out[dx] = static_cast<std::uint8_t>(value);
+      }
+      continue;
+    }
+    for (std::int64_t dx = xs.first; dx < xs.last; ++dx, column.Next()) {
+      const std::uint32_t rgb = src_row[sx + column.value()];
       if (rgb != last_rgb) {
         last_rgb = rgb;
-        last_value = soft::detail::ValueFromRgb(rgb, target.bpp);
+        value = soft::detail::ValueFromRgb(rgb, target.bpp);
       }
-      target.Put(static_cast<int>(dx), static_cast<int>(dy), last_value);
+      target.Put(static_cast<int>(dx), static_cast<int>(dy), value);
     }
   }
   return TRUE;
