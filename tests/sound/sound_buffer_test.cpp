@@ -136,9 +136,9 @@ struct Conversion {
 };
 
 TEST_F(SoundBuffers, EveryFormatComesOutAtItsPitchLevelAndLength) {
-  const Conversion cases[] = {{1, 4000, 8},   {1, 11025, 8},  {2, 11025, 16},
-                              {1, 22050, 16}, {2, 22050, 8},  {1, 44100, 16},
-                              {2, 48000, 16}, {1, 96000, 16}, {2, 192000, 16}};
+  const Conversion cases[] = {{1, 4000, 8},   {1, 11025, 8},  {2, 11025, 16}, {1, 22050, 16},
+                              {2, 22050, 8},  {1, 44100, 16}, {2, 48000, 16}, {2, 22051, 16},
+                              {1, 96000, 16}, {2, 192000, 16}};
   for (const Conversion& c : cases) {
     SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.bits) + " bits, " +
                  std::to_string(c.channels) + " channels");

@@ -14,9 +14,10 @@ struct MixerState {
   std::vector<AudioSource*> sources;
 };
 
+// Never destroyed: an audio thread may still pull while the program's statics go away.
 MixerState& State() {
-  static MixerState state;
-  return state;
+  static MixerState* state = new MixerState;
+  return *state;
 }
 
 }  // namespace
