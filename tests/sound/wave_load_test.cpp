@@ -84,6 +84,10 @@ TEST_F(WaveLoad, AMissingNameTriesResourceThenFile) {
   expected.push_back(Cp("★DSGetFile : ﾌｧｲﾙ ｵｰﾌﾟﾝ ｴﾗｰ!!\n"));
   expected.push_back(Cp("★DSLoadWave : Waveﾃﾞｰﾀが見つからない!!\n"));
   EXPECT_EQ(Lines(), expected);
+  // Half-width katakana stay single bytes of the code page.
+  EXPECT_EQ(Lines()[6],
+            "\x81\x9A"
+            "DSGetFile : \xCC\xA7\xB2\xD9 \xB5\xB0\xCC\xDF\xDD \xB4\xD7\xB0!!\n");
   EXPECT_EQ(lpSOUND[1], nullptr);
 }
 
