@@ -1,4 +1,11 @@
-# Bitmap files: the header checks and SDL2's reader behind LoadImageA.
+# Bitmap files: the header checks and SDL2's reader behind LoadImageA. The decoder's source is
+# built into the target itself, so libFuzzer sees its coverage.
 karuneo_fuzz(fuzz_bitmap ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_bitmap.cpp
-  LIBS karuneo_soft_display
+  LIBS PkgConfig::SDL2
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/bitmap)
+foreach(target fuzz_bitmap-corpus fuzz_bitmap-fuzzer)
+  if(TARGET ${target})
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/soft/display/bitmap_decode.cpp)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+endforeach()
