@@ -101,14 +101,16 @@ SDL_Surface* SdlSurface(int w, int h, std::uint8_t (*pixel)(int, int), SDL_Palet
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
   SDL_SetSurfacePalette(s, palette);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) static_cast<std::uint8_t*>(s->pixels)[y * s->pitch + x] = pixel(x, y);
+    for (int x = 0; x < w; ++x)
+      static_cast<std::uint8_t*>(s->pixels)[y * s->pitch + x] = pixel(x, y);
   return s;
 }
 
 SDL_Palette* SdlCube() {
   SDL_Palette* palette = SDL_AllocPalette(256);
   std::vector<SDL_Color> colours;
-  for (const PALETTEENTRY& e : Cube()) colours.push_back(SDL_Color{e.peRed, e.peGreen, e.peBlue, 255});
+  for (const PALETTEENTRY& e : Cube())
+    colours.push_back(SDL_Color{e.peRed, e.peGreen, e.peBlue, 255});
   SDL_SetPaletteColors(palette, colours.data(), 0, 256);
   return palette;
 }
@@ -167,11 +169,11 @@ void BM_SdlConvertPixels(benchmark::State& state) {
   SDL_Palette* palette = SdlCube();
   SDL_Surface* picture = SdlSurface(640, 480, ScreenPixel, palette);
   std::vector<std::uint32_t> out(640 * 480);
-  const bool direct = SDL_ConvertPixels(640, 480, SDL_PIXELFORMAT_INDEX8, picture->pixels,
-                                        picture->pitch, SDL_PIXELFORMAT_RGB888, out.data(),
-                                        640 * 4) == 0;
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), 640, 480, 32, 640 * 4,
-                                                           SDL_PIXELFORMAT_RGB888);
+  const bool direct =
+      SDL_ConvertPixels(640, 480, SDL_PIXELFORMAT_INDEX8, picture->pixels, picture->pitch,
+                        SDL_PIXELFORMAT_RGB888, out.data(), 640 * 4) == 0;
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormatFrom(out.data(), 640, 480, 32, 640 * 4, SDL_PIXELFORMAT_RGB888);
   state.SetLabel(direct ? "SDL_ConvertPixels" : "SDL_ConvertPixels refuses INDEX8: SDL_LowerBlit");
   for (auto _ : state) {
     if (direct) {
@@ -200,8 +202,8 @@ void BM_StretchBltMatch640x480(benchmark::State& state) {
   dd->SetDisplayMode(640, 480, 8);
   DirectDrawSurface* surface = Surface(dd, 640, 480);
   std::vector<std::uint8_t> file(54 + 640 * 480 * 3);
-  const std::uint8_t header[54] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                                   0x80, 2, 0, 0, 0xE0, 1, 0, 0, 1, 0, 24, 0};
+  const std::uint8_t header[54] = {'B', 'M', 0, 0,    0, 0, 0, 0,    0, 0, 54, 0, 0, 0,  40,
+                                   0,   0,   0, 0x80, 2, 0, 0, 0xE0, 1, 0, 0,  1, 0, 24, 0};
   std::copy(header, header + 54, file.begin());
   for (std::size_t i = 54; i < file.size(); ++i)
     file[i] = static_cast<std::uint8_t>(((i - 54) / 3 / 97) * 41 + (i % 3) * 60);

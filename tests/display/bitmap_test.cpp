@@ -15,7 +15,8 @@ namespace {
 void Save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 HBITMAP Load(const char* name) {
@@ -43,25 +44,35 @@ TEST(DecodeBitmap, ReadsEveryDepthAndHeader) {
   auto rgb555 = [](int x, int y) -> std::uint32_t {
     return ((x & 1) ? 0x7C00 : 0) | ((y & 1) ? 0x03E0 : 0) | ((x & 2) ? 0x001F : 0);
   };
-  auto rgb888 = [](int x, int y) { return static_cast<std::uint32_t>(x * 0x112233 + y * 0x030201) & 0xFFFFFF; };
+  auto rgb888 = [](int x, int y) {
+    return static_cast<std::uint32_t>(x * 0x112233 + y * 0x030201) & 0xFFFFFF;
+  };
   const Case cases[] = {
-      {"1 bit", {1, 13, 3, false, 40, {0x000000, 0xFFFFFF}, [](int x, int y) { return (x + y) & 1u; }},
+      {"1 bit",
+       {1, 13, 3, false, 40, {0x000000, 0xFFFFFF}, [](int x, int y) { return (x + y) & 1u; }},
        [](int x, int y) { return (x + y) & 1 ? 0xFFFFFFu : 0u; }},
-      {"4 bits", {4, 7, 3, false, 40, sixteen, [](int x, int y) { return (x + 3u * y) % 16; }},
+      {"4 bits",
+       {4, 7, 3, false, 40, sixteen, [](int x, int y) { return (x + 3u * y) % 16; }},
        [&](int x, int y) { return sixteen[(x + 3 * y) % 16]; }},
-      {"8 bits", {8, 5, 2, false, 40, kFour, four}, [&](int x, int y) { return kFour[four(x, y)]; }},
-      {"8 bits top-down", {8, 5, 2, true, 40, kFour, four},
+      {"8 bits",
+       {8, 5, 2, false, 40, kFour, four},
        [&](int x, int y) { return kFour[four(x, y)]; }},
-      {"8 bits, core header", {8, 5, 2, false, 12, kFour, four},
+      {"8 bits top-down",
+       {8, 5, 2, true, 40, kFour, four},
        [&](int x, int y) { return kFour[four(x, y)]; }},
-      {"16 bits", {16, 5, 2, false, 40, {}, rgb555},
+      {"8 bits, core header",
+       {8, 5, 2, false, 12, kFour, four},
+       [&](int x, int y) { return kFour[four(x, y)]; }},
+      {"16 bits",
+       {16, 5, 2, false, 40, {}, rgb555},
        [&](int x, int y) {
          return ((x & 1) ? 0xFF0000u : 0) | ((y & 1) ? 0x00FF00u : 0) | ((x & 2) ? 0xFFu : 0);
        }},
       {"24 bits", {24, 3, 3, false, 40, {}, rgb888}, rgb888},
       {"24 bits, V4 header", {24, 3, 3, false, 108, {}, rgb888}, rgb888},
       {"32 bits", {32, 3, 2, false, 40, {}, rgb888}, rgb888},
-      {"8 bits, V5 header", {8, 5, 2, false, 124, kFour, four},
+      {"8 bits, V5 header",
+       {8, 5, 2, false, 124, kFour, four},
        [&](int x, int y) { return kFour[four(x, y)]; }},
   };
   for (const Case& c : cases) {
@@ -183,9 +194,9 @@ TEST_F(BitmapTest, StretchBltScalesAndStaysOnTheSurface) {
   HDC dc = nullptr;
   ASSERT_EQ(back_->GetDC(&dc), DD_OK);
   EXPECT_TRUE(StretchBlt(dc, 1, 1, 4, 4, memory, 0, 0, 2, 2, SRCCOPY));
-  EXPECT_TRUE(StretchBlt(dc, 638, 478, 4, 4, memory, 0, 0, 2, 2, SRCCOPY));     // cut
-  EXPECT_TRUE(StretchBlt(dc, 100, 100, 4, 4, memory, 1, 1, 2, 2, SRCCOPY));     // half outside
-  EXPECT_FALSE(StretchBlt(dc, 0, 0, 4, 4, memory, 0, 0, 2, 2, 0x00EE0086));    // not SRCCOPY
+  EXPECT_TRUE(StretchBlt(dc, 638, 478, 4, 4, memory, 0, 0, 2, 2, SRCCOPY));  // cut
+  EXPECT_TRUE(StretchBlt(dc, 100, 100, 4, 4, memory, 1, 1, 2, 2, SRCCOPY));  // half outside
+  EXPECT_FALSE(StretchBlt(dc, 0, 0, 4, 4, memory, 0, 0, 2, 2, 0x00EE0086));  // not SRCCOPY
   back_->ReleaseDC(dc);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x) {
@@ -208,7 +219,8 @@ TEST_F(BitmapTest, OnlyFilesAreLoaded) {
   EXPECT_EQ(LoadImageA(nullptr, "bmp_test\\one.bmp", 1, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(Load("bmp_test\\missing.bmp"), nullptr);
   EXPECT_EQ(Load(nullptr), nullptr);
-  std::vector<std::uint8_t> cut = WriteBmp({24, 40, 40, false, 40, {}, [](int, int) { return 0u; }});
+  std::vector<std::uint8_t> cut =
+      WriteBmp({24, 40, 40, false, 40, {}, [](int, int) { return 0u; }});
   cut.resize(cut.size() / 2);
   Save("bmp_test/cut.bmp", cut);
   EXPECT_EQ(Load("bmp_test\\cut.bmp"), nullptr);

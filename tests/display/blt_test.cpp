@@ -7,7 +7,9 @@ namespace display_test {
 namespace {
 
 // A 32 x 32 sprite whose every pixel differs from its neighbours and is never 0.
-std::uint32_t Sprite(int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 13) % 250 + 1); }
+std::uint32_t Sprite(int x, int y) {
+  return static_cast<std::uint32_t>((x * 7 + y * 13) % 250 + 1);
+}
 
 class BltTest : public DisplayTest {
  protected:
@@ -92,12 +94,12 @@ TEST_F(BltTest, ClipperCutsTheDestinationAndSamplesTheSourceUncut) {
     RECT dst;
     int scale;  // destination pixels per source pixel
   } cases[] = {
-      {{620, 10, 652, 42}, 1},      // right edge: the left 20 columns
-      {{10, 470, 42, 502}, 1},      // bottom edge
-      {{-12, -5, 20, 27}, 1},       // left and top edges
-      {{608, 440, 672, 504}, 2},    // stretched past the corner
-      {{-32, -32, 32, 32}, 2},      // stretched past the top-left
-      {{640, 0, 672, 32}, 1},       // wholly off the screen
+      {{620, 10, 652, 42}, 1},    // right edge: the left 20 columns
+      {{10, 470, 42, 502}, 1},    // bottom edge
+      {{-12, -5, 20, 27}, 1},     // left and top edges
+      {{608, 440, 672, 504}, 2},  // stretched past the corner
+      {{-32, -32, 32, 32}, 2},    // stretched past the top-left
+      {{640, 0, 672, 32}, 1},     // wholly off the screen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.dst.left << "," << c.dst.top);
@@ -107,7 +109,8 @@ TEST_F(BltTest, ClipperCutsTheDestinationAndSamplesTheSourceUncut) {
     std::vector<std::uint32_t> pixels = Pixels(back_);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
-        const bool inside = x >= c.dst.left && x < c.dst.right && y >= c.dst.top && y < c.dst.bottom;
+        const bool inside =
+            x >= c.dst.left && x < c.dst.right && y >= c.dst.top && y < c.dst.bottom;
         const std::uint32_t want =
             inside ? Sprite((x - c.dst.left) / c.scale, (y - c.dst.top) / c.scale) : 0u;
         ASSERT_EQ(pixels[y * 640 + x], want) << x << "," << y;

@@ -14,8 +14,8 @@ struct BmpSpec {
   int width = 1;
   int height = 1;
   bool top_down = false;
-  int info_size = 40;                   // 12 (core), 40, 108, 124
-  std::vector<std::uint32_t> palette;   // 0x00RRGGBB, for 1, 4 and 8 bits
+  int info_size = 40;                  // 12 (core), 40, 108, 124
+  std::vector<std::uint32_t> palette;  // 0x00RRGGBB, for 1, 4 and 8 bits
   // The stored value of (x, y): an index at 1 to 8 bits, a 5-5-5 value at 16, 0x00RRGGBB above.
   std::function<std::uint32_t(int, int)> pixel;
 };

@@ -71,9 +71,9 @@ class DisplayTest : public ::testing::Test {
     ASSERT_EQ(back_->SetClipper(clipper_), DD_OK);
     if (bpp == 8) {
       std::vector<PALETTEENTRY> cube = Cube();
-      ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, cube.data(), &palette_,
-                                   nullptr),
-                DD_OK);
+      ASSERT_EQ(
+          dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, cube.data(), &palette_, nullptr),
+          DD_OK);
       ASSERT_EQ(primary_->SetPalette(palette_), DD_OK);
     }
   }

@@ -65,8 +65,11 @@ TEST_F(GdiTest, ColoursMatchTheNearestPaletteEntryLowestIndexFirst) {
   struct Case {
     COLORREF colour;
     std::uint32_t index;
-  } cases[] = {{RGB(250, 5, 5), 224},   {RGB(0, 255, 0), 28}, {RGB(0, 0, 255), 3},
-               {RGB(101, 99, 100), 10}, {RGB(255, 255, 255), 255}};
+  } cases[] = {{RGB(250, 5, 5), 224},
+               {RGB(0, 255, 0), 28},
+               {RGB(0, 0, 255), 3},
+               {RGB(101, 99, 100), 10},
+               {RGB(255, 255, 255), 255}};
   HDC dc = Dc(back_);
   for (const Case& c : cases) {
     HPEN pen = CreatePen(PS_SOLID, 1, c.colour);
@@ -95,8 +98,10 @@ TEST_F(GdiTest, ColoursTakeTheFormatOfDeeperSurfaces) {
     int bpp;
     COLORREF colour;
     std::uint32_t value;
-  } cases[] = {{16, RGB(255, 0, 0), 0xF800}, {16, RGB(8, 4, 255), 0x083F},
-               {24, RGB(1, 2, 3), 0x010203}, {32, RGB(0x12, 0x34, 0x56), 0x123456}};
+  } cases[] = {{16, RGB(255, 0, 0), 0xF800},
+               {16, RGB(8, 4, 255), 0x083F},
+               {24, RGB(1, 2, 3), 0x010203},
+               {32, RGB(0x12, 0x34, 0x56), 0x123456}};
   for (const Case& c : cases) {
     Reopen(c.bpp);
     HDC dc = Dc(back_);

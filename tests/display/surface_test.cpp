@@ -224,8 +224,7 @@ TEST_F(SurfaceTest, EveryOperationFailsWithAnInjectedCode) {
       {"SetClipper", [&] { return back_->SetClipper(clipper_); }},
       {"CreatePalette",
        [&] {
-         return dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, cube.data(), &palette,
-                                   nullptr);
+         return dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, cube.data(), &palette, nullptr);
        }},
       {"SetPalette", [&] { return primary_->SetPalette(palette_); }},
       {"SetEntries", [&] { return palette_->SetEntries(0, 0, 256, cube.data()); }},

@@ -1,8 +1,9 @@
 // Text: the default font's cell at (x, y), colours matched to the palette, clipping, no font.
+#include "platform/text.h"
+
 #include <algorithm>
 
 #include "platform/soft/display/display_control.h"
-#include "platform/text.h"
 #include "tests/display/display_fixture.h"
 
 namespace display_test {
@@ -48,8 +49,8 @@ class TextTest : public DisplayTest {
 
 TEST_F(TextTest, GlyphsStandInTheirCellAtXY) {
   // Unifont's "A": rows 4 to 13 of the 16-pixel cell, one byte a row, leftmost pixel the top bit.
-  const std::uint8_t a_rows[16] = {0, 0, 0, 0, 0x18, 0x24, 0x24, 0x42,
-                                   0x42, 0x7E, 0x42, 0x42, 0x42, 0x42, 0, 0};
+  const std::uint8_t a_rows[16] = {0,    0,    0,    0,    0x18, 0x24, 0x24, 0x42,
+                                   0x42, 0x7E, 0x42, 0x42, 0x42, 0x42, 0,    0};
   Draw(100, 50, "A", RGB(0, 255, 0));
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 8; ++x)
@@ -131,7 +132,8 @@ TEST(TextWithoutFont, DrawsNothingAndSaysSoOnce) {
   EXPECT_EQ(headless::DebugLines().size(), 1u);
   ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
   const auto* pixels = static_cast<const std::uint8_t*>(desc.lpSurface);
-  EXPECT_TRUE(std::all_of(pixels, pixels + 16 * desc.lPitch, [](std::uint8_t v) { return v == 0; }));
+  EXPECT_TRUE(
+      std::all_of(pixels, pixels + 16 * desc.lPitch, [](std::uint8_t v) { return v == 0; }));
   s->Unlock(nullptr);
   s->Release();
   dd->Release();

@@ -42,8 +42,7 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
   }
   width = std::llabs(width);
   height = std::llabs(height);
-  if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
-    return false;
+  if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return false;
   if (bits == 0 || bits > 32) return false;
   if (bits <= 8) {
     // The colour table lies wholly in the file.
@@ -63,8 +62,7 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || size > static_cast<std::size_t>(INT32_MAX) ||
-      !PlausibleHeader(data, size))
+  if (data == nullptr || size > static_cast<std::size_t>(INT32_MAX) || !PlausibleHeader(data, size))
     return std::nullopt;
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (stream == nullptr) return std::nullopt;

@@ -73,8 +73,7 @@ const Glyph& Font::Find(char32_t code_point) {
   // Monochrome: every pixel is inked or not, as the game's bitmap font was.
   if (FT_Load_Char(face, code_point, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
   FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
     return glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   glyph.advance = static_cast<int>(slot->advance.x >> 6);

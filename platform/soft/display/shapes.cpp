@@ -18,8 +18,8 @@ void Stamp(Target& t, std::int64_t x, std::int64_t y, int width, std::uint32_t v
 
 // The points of a Bresenham line from (x0, y0) towards (x1, y1), the end point left out as GDI
 // does; only the stretch that can touch the target is walked, so huge coordinates cost nothing.
-void Line(Target& t, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-          int width, std::uint32_t value) {
+void Line(Target& t, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int width,
+          std::uint32_t value) {
   const std::int64_t dx = x1 - x0;
   const std::int64_t dy = y1 - y0;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -39,9 +39,9 @@ void Line(Target& t, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
   for (std::int64_t i = first; i <= last; ++i) {
     // Rounded to the nearest pixel, halves away from the start: Bresenham's choice.
     const std::int64_t minor =
-        minor_start + minor_step * static_cast<std::int64_t>(
-                                       (static_cast<__int128>(2) * i * minor_len + steps) /
-                                       (2 * steps));
+        minor_start +
+        minor_step * static_cast<std::int64_t>((static_cast<__int128>(2) * i * minor_len + steps) /
+                                               (2 * steps));
     const std::int64_t major = major_start + major_step * i;
     if (x_major)
       Stamp(t, major, minor, width, value);
@@ -98,8 +98,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   const int width = p.dc->pen->width;
   const std::int64_t corners[5][2] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}, {l, t}};
   for (int i = 0; i < 4; ++i)
-    soft::detail::Line(p.target, corners[i][0], corners[i][1], corners[i + 1][0],
-                       corners[i + 1][1], width, pen);
+    soft::detail::Line(p.target, corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1],
+                       width, pen);
   if (r - l == 1 && b - t == 1) soft::detail::Stamp(p.target, l, t, width, pen);
   return TRUE;
 }

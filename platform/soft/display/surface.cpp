@@ -19,9 +19,7 @@ std::size_t PitchFor(std::int64_t width, int bpp) {
   return static_cast<std::size_t>((width * (bpp / 8) + 3) & ~std::int64_t{3});
 }
 
-std::uint32_t KeyMask(int bpp) {
-  return bpp >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bpp) - 1;
-}
+std::uint32_t KeyMask(int bpp) { return bpp >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bpp) - 1; }
 
 }  // namespace
 

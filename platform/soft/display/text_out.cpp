@@ -53,7 +53,8 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
   for (const char32_t cp : DecodeCp932(std::string_view(text, static_cast<std::size_t>(length)))) {
     if (cp < 0x20 || cp == 0x7F) continue;  // control characters draw nothing
     const soft::detail::Glyph& glyph = font.Find(cp);
-    if (opaque) target.Fill(pen_x, y, pen_x + glyph.advance, std::int64_t{y} + font.cell_height(), paper);
+    if (opaque)
+      target.Fill(pen_x, y, pen_x + glyph.advance, std::int64_t{y} + font.cell_height(), paper);
     for (int gy = 0; gy < glyph.height; ++gy) {
       const std::int64_t py = std::int64_t{y} + glyph.top + gy;
       if (py < 0 || py >= target.height) continue;
