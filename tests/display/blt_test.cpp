@@ -47,25 +47,27 @@ TEST_F(BltTest, ShrinksAndCopiesPartsOfTheSource) {
 }
 
 TEST_F(BltTest, SourceKeyLeavesItsPixelsOut) {
-  for (const std::uint32_t key : {0u, 21u}) {
-    SCOPED_TRACE(key);
-    DirectDrawSurface* keyed = Offscreen(8, 8);
-    // Every other pixel is the key.
-    Paint(keyed, [&](int x, int y) { return (x + y) % 2 ? key : 100u + x; });
-    DDCOLORKEY ck{key, key};
-    ASSERT_EQ(keyed->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
-    Paint(back_, [](int, int) { return 200u; });
-    RECT dst{10, 10, 26, 26};  // stretched too
-    ASSERT_EQ(back_->Blt(&dst, keyed, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
-    for (int y = 10; y < 26; ++y)
-      for (int x = 10; x < 26; ++x) {
-        const int sx = (x - 10) / 2, sy = (y - 10) / 2;
-        ASSERT_EQ(At(back_, x, y), (sx + sy) % 2 ? 200u : 100u + sx) << x << "," << y;
-      }
-    // Without the flag the key is copied like any other value.
-    ASSERT_EQ(back_->Blt(&dst, keyed, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-    EXPECT_EQ(At(back_, 12, 10), key);
-  }
+  for (const std::uint32_t key : {0u, 21u})
+    for (const int scale : {1, 2}) {
+      SCOPED_TRACE(::testing::Message() << "key " << key << ", scale " << scale);
+      DirectDrawSurface* keyed = Offscreen(8, 8);
+      // Every other pixel is the key.
+      Paint(keyed, [&](int x, int y) { return (x + y) % 2 ? key : 100u + x; });
+      DDCOLORKEY ck{key, key};
+      ASSERT_EQ(keyed->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
+      Paint(back_, [](int, int) { return 200u; });
+      RECT dst{10, 10, 10 + 8 * scale, 10 + 8 * scale};
+      ASSERT_EQ(back_->Blt(&dst, keyed, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+      for (int y = 8; y < 28; ++y)
+        for (int x = 8; x < 28; ++x) {
+          const int sx = (x - 10) / scale, sy = (y - 10) / scale;
+          const bool inside = x >= dst.left && x < dst.right && y >= dst.top && y < dst.bottom;
+          ASSERT_EQ(At(back_, x, y), !inside || (sx + sy) % 2 ? 200u : 100u + sx) << x << "," << y;
+        }
+      // Without the flag the key is copied like any other value.
+      ASSERT_EQ(back_->Blt(&dst, keyed, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+      EXPECT_EQ(At(back_, 10 + scale, 10), key);
+    }
 }
 
 TEST_F(BltTest, KeysCompareWholePixelValuesAtEveryDepth) {

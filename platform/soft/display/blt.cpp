@@ -21,6 +21,22 @@ struct Pixel {
   static void Store(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, Bytes); }
 };
 
+// Copies `count` pixels from `in` to `out`, leaving out those equal to `key`.
+template <int Bytes>
+void KeyedRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count, std::uint32_t key) {
+  if constexpr (Bytes == 1) {
+    // A select over contiguous bytes, not a branch: the compiler makes it a vector blend.
+    const auto key8 = static_cast<std::uint8_t>(key);
+    for (std::size_t i = 0; i < count; ++i) out[i] = in[i] == key8 ? out[i] : in[i];
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t v = Pixel<Bytes>::Load(in + i * Bytes);
+      const std::uint32_t old = Pixel<Bytes>::Load(out + i * Bytes);
+      Pixel<Bytes>::Store(out + i * Bytes, v == key ? old : v);
+    }
+  }
+}
+
 struct Span {
   std::int64_t first;  // first destination coordinate drawn
   std::int64_t last;   // one past the last
@@ -59,19 +75,10 @@ void CopyScaled(SoftSurface& dst, const RECT& d, Span xs, Span ys, const std::ui
         std::memcpy(stretched + i * Bytes, src_row + offsets[i], Bytes);
     }
     std::uint8_t* out = dst.Row(static_cast<int>(y)) + static_cast<std::size_t>(xs.first) * Bytes;
-    if constexpr (!Keyed) {
+    if constexpr (Keyed)
+      KeyedRow<Bytes>(out, stretched, count, key);
+    else
       std::memcpy(out, stretched, count * Bytes);
-    } else if constexpr (Bytes == 1) {
-      // A select over contiguous bytes, not a branch: the compiler makes it a vector blend.
-      const auto key8 = static_cast<std::uint8_t>(key);
-      for (std::size_t i = 0; i < count; ++i) out[i] = stretched[i] == key8 ? out[i] : stretched[i];
-    } else {
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t v = Pixel<Bytes>::Load(stretched + i * Bytes);
-        const std::uint32_t old = Pixel<Bytes>::Load(out + i * Bytes);
-        Pixel<Bytes>::Store(out + i * Bytes, v == key ? old : v);
-      }
-    }
   }
 }
 
@@ -89,6 +96,19 @@ void Copy(SoftSurface& dst, const RECT& d, Span xs, Span ys, const std::uint8_t*
                   src_pixels + static_cast<std::size_t>(sy) * src_pitch +
                       static_cast<std::size_t>(sx) * Bytes,
                   bytes);
+    }
+    return;
+  }
+  if (same_size) {
+    // One to one with a key, as most sprites are drawn: blend straight from the source row.
+    const auto count = static_cast<std::size_t>(xs.last - xs.first);
+    const std::int64_t sx = s.left + (xs.first - d.left);
+    for (std::int64_t y = ys.first; y < ys.last; ++y) {
+      const std::uint8_t* in = src_pixels +
+                               static_cast<std::size_t>(s.top + (y - d.top)) * src_pitch +
+                               static_cast<std::size_t>(sx) * Bytes;
+      std::uint8_t* out = dst.Row(static_cast<int>(y)) + static_cast<std::size_t>(xs.first) * Bytes;
+      KeyedRow<Bytes>(out, in, count, key);
     }
     return;
   }

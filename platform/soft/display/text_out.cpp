@@ -1,4 +1,5 @@
 // TextOutA: code page 932 text in the default font, the cell's top-left at (x, y).
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -55,15 +56,19 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
     const soft::detail::Glyph& glyph = font.Find(cp);
     if (opaque)
       target.Fill(pen_x, y, pen_x + glyph.advance, std::int64_t{y} + font.cell_height(), paper);
-    for (int gy = 0; gy < glyph.height; ++gy) {
-      const std::int64_t py = std::int64_t{y} + glyph.top + gy;
-      if (py < 0 || py >= target.height) continue;
-      for (int gx = 0; gx < glyph.width; ++gx) {
-        const std::int64_t px = pen_x + glyph.left + gx;
-        if (px < 0 || px >= target.width) continue;
-        if (glyph.mask[static_cast<std::size_t>(gy) * glyph.width + gx])
-          target.Put(static_cast<int>(px), static_cast<int>(py), ink);
-      }
+    // The glyph's rows and columns that lie on the target.
+    const std::int64_t left = pen_x + glyph.left;
+    const std::int64_t top = std::int64_t{y} + glyph.top;
+    const int gx0 = static_cast<int>(std::clamp<std::int64_t>(-left, 0, glyph.width));
+    const int gx1 = static_cast<int>(std::clamp<std::int64_t>(target.width - left, 0, glyph.width));
+    const int gy0 = static_cast<int>(std::clamp<std::int64_t>(-top, 0, glyph.height));
+    const int gy1 =
+        static_cast<int>(std::clamp<std::int64_t>(target.height - top, 0, glyph.height));
+    for (int gy = gy0; gy < gy1; ++gy) {
+      const std::uint8_t* mask = glyph.mask.data() + static_cast<std::size_t>(gy) * glyph.width;
+      const int py = static_cast<int>(top + gy);
+      for (int gx = gx0; gx < gx1; ++gx)
+        if (mask[gx]) target.Put(static_cast<int>(left + gx), py, ink);
     }
     pen_x += glyph.advance;
   }
