@@ -129,7 +129,8 @@ TEST(TextWithoutFont, DrawsNothingAndSaysSoOnce) {
     EXPECT_TRUE(TextOutA(dc, 0, 0, "ABC", 3));
     s->ReleaseDC(dc);
   }
-  EXPECT_EQ(headless::DebugLines().size(), 1u);
+  ASSERT_EQ(headless::DebugLines().size(), 1u);
+  EXPECT_NE(headless::DebugLines()[0].find("karuneo-font.otf"), std::string::npos);
   ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
   const auto* pixels = static_cast<const std::uint8_t*>(desc.lpSurface);
   EXPECT_TRUE(
@@ -137,6 +138,7 @@ TEST(TextWithoutFont, DrawsNothingAndSaysSoOnce) {
   s->Unlock(nullptr);
   s->Release();
   dd->Release();
+  soft::SetFontPath("");
 }
 
 }  // namespace

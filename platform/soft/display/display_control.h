@@ -19,8 +19,9 @@ void MarkAllSurfacesLost();
 // Loses one surface; on a primary the back buffer goes with it.
 void MarkSurfaceLost(DirectDrawSurface* surface);
 
-// The font the device contexts draw text with (GNU Unifont JP by default). Setting it drops the
-// loaded font and its glyphs; a path that cannot be read means no text, said once in debug output.
+// The font the device contexts draw text with (empty: GNU Unifont JP, the default). Setting it
+// drops the loaded font and its glyphs; a path that cannot be read means no text, said once in
+// debug output.
 void SetFontPath(std::string path);
 
 struct LiveDisplayObjects {

@@ -40,7 +40,7 @@ void Font::Unload() {
 
 void Font::SetPath(std::string path) {
   Unload();
-  path_ = std::move(path);
+  path_ = path.empty() ? std::string(kDefaultFontPath) : std::move(path);
   reported_ = false;
 }
 
