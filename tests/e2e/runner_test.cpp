@@ -31,6 +31,8 @@ TEST_F(WholeGameTest, AMissingBitmapShowsTheBoxRunsNoFrameAndExitsWithOne) {
   const std::string log = ReadFile("run.log");
   EXPECT_NE(log.find("[message box] "), std::string::npos) << log;
   EXPECT_NE(log.find("fire.bmp"), std::string::npos) << log;
+  // The registry writes this line in three pieces; the log shows it as one.
+  EXPECT_NE(log.find("\n★サーフェスの生成エラーです[bmp\\fire.bmp\n"), std::string::npos) << log;
 }
 
 TEST_F(WholeGameTest, ANormalEndExitsWithZeroAndWritesTheShotsLogAndSound) {

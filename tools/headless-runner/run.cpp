@@ -13,11 +13,13 @@ namespace {
 
 bool WriteLog(const std::string& path) {
   std::ofstream log(path, std::ios::binary);
-  for (const std::string& line : headless::DebugLines()) {
-    std::string text = Cp932ToUtf8(line);
-    if (text.empty() || text.back() != '\n') text.push_back('\n');
-    log << text;
-  }
+  // A line may come in several pieces ("...[", the file name, "\n"), so the pieces are joined
+  // as the debugger shows them and only the end is closed with a line feed.
+  std::string output;
+  for (const std::string& piece : headless::DebugLines()) output += piece;
+  std::string text = Cp932ToUtf8(output);
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  log << text;
   for (const headless::Box& box : headless::MessageBoxes())
     log << "[message box] " << Cp932ToUtf8(box.caption) << ": " << Cp932ToUtf8(box.text) << '\n';
   return static_cast<bool>(log);
