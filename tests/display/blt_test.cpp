@@ -101,6 +101,8 @@ TEST_F(BltTest, ClipperCutsTheDestinationAndSamplesTheSourceUncut) {
       {{-12, -5, 20, 27}, 1},     // left and top edges
       {{608, 440, 672, 504}, 2},  // stretched past the corner
       {{-32, -32, 32, 32}, 2},    // stretched past the top-left
+      {{-33, -31, 31, 33}, 2},    // cut inside a doubled pixel
+      {{607, 100, 671, 164}, 2},  // an odd number of columns left
       {{640, 0, 672, 32}, 1},     // wholly off the screen
   };
   for (const Case& c : cases) {

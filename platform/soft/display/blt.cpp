@@ -71,8 +71,18 @@ void CopyScaled(SoftSurface& dst, const RECT& d, Span xs, Span ys, const std::ui
     if (sy != stretched_row) {
       stretched_row = sy;
       const std::uint8_t* src_row = src_pixels + static_cast<std::size_t>(sy) * src_pitch;
-      for (std::size_t i = 0; i < count; ++i)
-        std::memcpy(stretched + i * Bytes, src_row + offsets[i], Bytes);
+      if (Bytes == 1 && dw == 2 * sw) {
+        // Double size, the game's large sprites: each source byte twice.
+        const std::int64_t j0 = xs.first - d.left;
+        const std::uint8_t* from = src_row + s.left + (j0 >> 1);
+        std::size_t i = 0;
+        if (j0 & 1) stretched[i++] = *from++;
+        for (; i + 1 < count; i += 2, ++from) stretched[i] = stretched[i + 1] = *from;
+        if (i < count) stretched[i] = *from;
+      } else {
+        for (std::size_t i = 0; i < count; ++i)
+          std::memcpy(stretched + i * Bytes, src_row + offsets[i], Bytes);
+      }
     }
     std::uint8_t* out = dst.Row(static_cast<int>(y)) + static_cast<std::size_t>(xs.first) * Bytes;
     if constexpr (Keyed)
