@@ -35,7 +35,7 @@ const std::uint32_t kFourNearest[] = {224, 3, 0, 28};
 TEST(DecodeBitmap, ReadsEveryDepthAndHeader) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     std::function<std::uint32_t(int, int)> rgb;  // what must come out
   };
   auto four = [](int x, int y) { return static_cast<std::uint32_t>((x + 2 * y) % 4); };
@@ -77,13 +77,13 @@ TEST(DecodeBitmap, ReadsEveryDepthAndHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto decoded = Decode(WriteBmp(c.spec));
+    const auto decoded = Decode(WriteBmp(c.layout));
     ASSERT_TRUE(decoded.has_value());
-    ASSERT_EQ(decoded->width, c.spec.width);
-    ASSERT_EQ(decoded->height, c.spec.height);
-    for (int y = 0; y < c.spec.height; ++y)
-      for (int x = 0; x < c.spec.width; ++x)
-        EXPECT_EQ(decoded->pixels[y * c.spec.width + x], c.rgb(x, y)) << x << "," << y;
+    ASSERT_EQ(decoded->width, c.layout.width);
+    ASSERT_EQ(decoded->height, c.layout.height);
+    for (int y = 0; y < c.layout.height; ++y)
+      for (int x = 0; x < c.layout.width; ++x)
+        EXPECT_EQ(decoded->pixels[y * c.layout.width + x], c.rgb(x, y)) << x << "," << y;
   }
 }
 

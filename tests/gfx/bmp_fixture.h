@@ -13,7 +13,7 @@ struct Quad {
   std::uint8_t blue, green, red, reserved;
 };
 
-struct BmpSpec {
+struct BmpLayout {
   int width = 1;
   int height = 1;
   int bits = 8;                       // 1, 4 or 8 with a colour table; 24 without
@@ -25,7 +25,7 @@ struct BmpSpec {
 
 // The bytes of a bitmap file: file header, info header of header_size bytes, colour table,
 // pixel rows bottom-up, each padded to four bytes.
-std::vector<std::uint8_t> EncodeBmp(const BmpSpec& spec);
+std::vector<std::uint8_t> EncodeBmp(const BmpLayout& layout);
 
 // A colour table of `count` entries where entry i is (red i, green 255 - i, blue i / 2, reserved
 // i & 1 ? 7 : 0): every entry different, red and blue told apart.

@@ -62,8 +62,8 @@ void GfxTest::InitDisplay(std::int32_t bpp) {
   headless::ClearRecords();
 }
 
-void GfxTest::WriteBitmap(const std::string& name, const BmpSpec& spec) {
-  WriteFileBytes(name, EncodeBmp(spec));
+void GfxTest::WriteBitmap(const std::string& name, const BmpLayout& layout) {
+  WriteFileBytes(name, EncodeBmp(layout));
 }
 
 void GfxTest::WriteFileBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {

@@ -23,7 +23,7 @@ class GfxTest : public ::testing::Test {
   // DDInit(640, 480, bpp), expected to succeed.
   void InitDisplay(std::int32_t bpp = 8);
   // Writes a bitmap under the scratch folder; `name` is Windows-style ("bmp\\a.bmp").
-  void WriteBitmap(const std::string& name, const BmpSpec& spec);
+  void WriteBitmap(const std::string& name, const BmpLayout& layout);
   void WriteFileBytes(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
   // The records of the headless backend.

@@ -63,10 +63,10 @@ TEST(ColourCount, Rule) {
 
 // A resource holds the info header and the colour table biSize bytes in; longer headers count.
 TEST(PaletteResource, LongHeaderAcceptedAndBounded) {
-  BmpSpec spec;
-  spec.header_size = 124;
-  spec.colours = DistinctColours(256);
-  std::vector<std::uint8_t> file = EncodeBmp(spec);
+  BmpLayout layout;
+  layout.header_size = 124;
+  layout.colours = DistinctColours(256);
+  std::vector<std::uint8_t> file = EncodeBmp(layout);
   const std::vector<std::uint8_t> resource(file.begin() + 14, file.end());
 
   std::vector<PALETTEENTRY> palette = Table332();
@@ -108,9 +108,9 @@ class PaletteFileTest : public GfxTest {
 };
 
 TEST_F(PaletteFileTest, EightBitFileGivesAll256ColoursSwapped) {
-  BmpSpec spec;
-  spec.colours = DistinctColours(256);
-  Load(EncodeBmp(spec));
+  BmpLayout layout;
+  layout.colours = DistinctColours(256);
+  Load(EncodeBmp(layout));
   for (int i : {0, 1, 100, 255}) EXPECT_EQ(Distinct(i), pePalette[i]) << "entry " << i;
   // The palette reaches the screen: a flipped black back buffer shows entry 0's colour.
   lpPrimary->Flip(nullptr, DDFLIP_WAIT);
@@ -119,13 +119,13 @@ TEST_F(PaletteFileTest, EightBitFileGivesAll256ColoursSwapped) {
 }
 
 TEST_F(PaletteFileTest, FourBitFileSwapsSixteenAndKeepsTheRestAsRead) {
-  BmpSpec spec;
-  spec.bits = 4;
-  spec.width = 64;
-  spec.height = 32;
-  spec.colours = DistinctColours(16);
-  for (int i = 0; i < 64 * 32; ++i) spec.pixels.push_back(static_cast<std::uint32_t>(i * 7 % 16));
-  const std::vector<std::uint8_t> bytes = EncodeBmp(spec);
+  BmpLayout layout;
+  layout.bits = 4;
+  layout.width = 64;
+  layout.height = 32;
+  layout.colours = DistinctColours(16);
+  for (int i = 0; i < 64 * 32; ++i) layout.pixels.push_back(static_cast<std::uint32_t>(i * 7 % 16));
+  const std::vector<std::uint8_t> bytes = EncodeBmp(layout);
   ASSERT_GE(bytes.size(), 1078u);
   Load(bytes);
   EXPECT_EQ(Distinct(15), pePalette[15]);
@@ -135,27 +135,27 @@ TEST_F(PaletteFileTest, FourBitFileSwapsSixteenAndKeepsTheRestAsRead) {
 }
 
 TEST_F(PaletteFileTest, ClrUsedAbove256CountsAs256) {
-  BmpSpec spec;
-  spec.colours = DistinctColours(256);
-  spec.clr_used = 300;
-  Load(EncodeBmp(spec));
+  BmpLayout layout;
+  layout.colours = DistinctColours(256);
+  layout.clr_used = 300;
+  Load(EncodeBmp(layout));
   EXPECT_EQ(Distinct(255), pePalette[255]);
 }
 
 TEST_F(PaletteFileTest, LongerInfoHeaderIsNotAcceptedFromAFile) {
-  BmpSpec spec;
-  spec.header_size = 124;
-  spec.colours = DistinctColours(256);
-  const std::vector<std::uint8_t> bytes = EncodeBmp(spec);
+  BmpLayout layout;
+  layout.header_size = 124;
+  layout.colours = DistinctColours(256);
+  const std::vector<std::uint8_t> bytes = EncodeBmp(layout);
   Load(bytes);
   // N = 0: the 1024 bytes after the first 54 stand as read, the rest of the header included.
   EXPECT_EQ(0, std::memcmp(pePalette, bytes.data() + 54, 1024));
 }
 
 TEST_F(PaletteFileTest, ShortFileKeeps332WhereTheBytesEnd) {
-  BmpSpec spec;
-  spec.colours = DistinctColours(256);
-  std::vector<std::uint8_t> bytes = EncodeBmp(spec);
+  BmpLayout layout;
+  layout.colours = DistinctColours(256);
+  std::vector<std::uint8_t> bytes = EncodeBmp(layout);
   bytes.resize(54 + 10 * 4 + 2);  // ten whole colours and half of the eleventh
   Load(bytes);
   const std::vector<PALETTEENTRY> table = Table332();
@@ -167,9 +167,9 @@ TEST_F(PaletteFileTest, ShortFileKeeps332WhereTheBytesEnd) {
 }
 
 TEST_F(PaletteFileTest, NoUsableFileGivesThe332Table) {
-  BmpSpec spec;
-  spec.colours = DistinctColours(256);
-  const std::vector<std::uint8_t> full = EncodeBmp(spec);
+  BmpLayout layout;
+  layout.colours = DistinctColours(256);
+  const std::vector<std::uint8_t> full = EncodeBmp(layout);
   const std::vector<PALETTEENTRY> table = Table332();
 
   // First a file palette, so each case below visibly puts the table back.
@@ -197,9 +197,9 @@ TEST_F(PaletteFileTest, LoadPaletteRemembersTheLastNameEvenIfMissing) {
   DDLoadPalette("bmp\\missing.bmp");
   ASSERT_NE(szPaletteFile, nullptr);
   EXPECT_STREQ(szPaletteFile, "bmp\\missing.bmp");
-  BmpSpec spec;
-  spec.colours = DistinctColours(256);
-  WriteBitmap("bmp\\back.bmp", spec);
+  BmpLayout layout;
+  layout.colours = DistinctColours(256);
+  WriteBitmap("bmp\\back.bmp", layout);
   DDLoadPalette("bmp\\back.bmp");  // the first copy is freed (the leak check would see it)
   EXPECT_STREQ(szPaletteFile, "bmp\\back.bmp");
   EXPECT_EQ(Distinct(7), pePalette[7]);

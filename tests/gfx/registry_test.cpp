@@ -15,12 +15,12 @@ class RegistryTest : public GfxTest {
   }
   // A 4 x 2 picture in colours of the 3-3-2 table (red, green, blue, black / white ...).
   void WriteSmall(const std::string& name) {
-    BmpSpec spec;
-    spec.bits = 24;
-    spec.width = 4;
-    spec.height = 2;
-    spec.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
-    WriteBitmap(name, spec);
+    BmpLayout layout;
+    layout.bits = 24;
+    layout.width = 4;
+    layout.height = 2;
+    layout.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
+    WriteBitmap(name, layout);
   }
   static bool QuitPosted() {
     MSG msg{};
@@ -143,11 +143,11 @@ TEST_F(RegistryTest, MissingBitmapEndsTheGameWithoutADirectDrawBox) {
 // Damaged bitmaps fail as a missing one does: no surface, the registry's box, nothing read past
 // the file's end (the sanitizer build watches that).
 TEST_F(RegistryTest, DamagedBitmapsFailCleanly) {
-  BmpSpec spec;
-  spec.width = 16;
-  spec.height = 16;
-  spec.colours = DistinctColours(256);
-  const std::vector<std::uint8_t> good = EncodeBmp(spec);
+  BmpLayout layout;
+  layout.width = 16;
+  layout.height = 16;
+  layout.colours = DistinctColours(256);
+  const std::vector<std::uint8_t> good = EncodeBmp(layout);
   auto with = [&](std::size_t offset, std::vector<std::uint8_t> patch) {
     std::vector<std::uint8_t> bytes = good;
     for (std::size_t i = 0; i < patch.size(); ++i) bytes[offset + i] = patch[i];

@@ -32,12 +32,12 @@ class SurfaceTest : public GfxTest {
   }
   // 4 x 2 in 3-3-2 colours; the top-left pixel is `top_left` (0x00RRGGBB).
   void WriteSmall(const std::string& name, std::uint32_t top_left) {
-    BmpSpec spec;
-    spec.bits = 24;
-    spec.width = 4;
-    spec.height = 2;
-    spec.pixels = {top_left, 0x00FF00, 0x0000FF, top_left, 0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
-    WriteBitmap(name, spec);
+    BmpLayout layout;
+    layout.bits = 24;
+    layout.width = 4;
+    layout.height = 2;
+    layout.pixels = {top_left, 0x00FF00, 0x0000FF, top_left, 0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
+    WriteBitmap(name, layout);
   }
   static int LiveSurfaces() { return soft::CountLiveDisplayObjects().surfaces; }
 };
@@ -110,12 +110,12 @@ TEST_F(SurfaceTest, ColourKeyIsTheTopLeftPixelAtEightBits) {
 // At 16 bits the key is the first two bytes of the top row, little-endian.
 TEST_F(GfxTest, ColourKeyIsTheTopLeftPixelAtSixteenBits) {
   InitDisplay(16);
-  BmpSpec spec;
-  spec.bits = 24;
-  spec.width = 4;
-  spec.height = 1;
-  spec.pixels = {0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF};
-  WriteBitmap("bmp\\a.bmp", spec);
+  BmpLayout layout;
+  layout.bits = 24;
+  layout.width = 4;
+  layout.height = 1;
+  layout.pixels = {0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF};
+  WriteBitmap("bmp\\a.bmp", layout);
   DirectDrawSurface* surface = DDCreateSurface("bmp\\a.bmp");
   ASSERT_NE(surface, nullptr);
   auto row = [](DirectDrawSurface* s) {
@@ -168,10 +168,10 @@ class RestoreTest : public SurfaceTest {
   // (top-left black for the key): drawn against the wrong palette, its pixels differ.
   void SetUp() override {
     SurfaceTest::SetUp();
-    BmpSpec palette;
+    BmpLayout palette;
     palette.colours = DistinctColours(256);
     WriteBitmap("bmp\\pal.bmp", palette);
-    BmpSpec picture;
+    BmpLayout picture;
     picture.bits = 24;
     picture.width = 2;
     picture.height = 1;

@@ -243,13 +243,13 @@ TEST(AssetWaves, FormatLengthLevelAndCleanEnds) {
     for (size_t i = 0; i < 11; ++i) EXPECT_LT(std::abs(wav->samples[i]), 2000) << "sample " << i;
     for (size_t i = n - 44; i < n; ++i) EXPECT_LT(std::abs(wav->samples[i]), 500) << "sample " << i;
 
-    SDL_AudioSpec spec;
+    SDL_AudioSpec layout;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, 22050);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
+    ASSERT_NE(SDL_LoadWAV(path.c_str(), &layout, &buf, &len), nullptr) << SDL_GetError();
+    EXPECT_EQ(layout.freq, 22050);
+    EXPECT_EQ(layout.format, AUDIO_S16LSB);
+    EXPECT_EQ(layout.channels, 1);
     EXPECT_EQ(len, wav->samples.size() * 2);
     SDL_FreeWAV(buf);
   }
