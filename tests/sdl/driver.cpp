@@ -2,7 +2,7 @@
 // flip per idle turn) and shows a fixed test picture. Prints every message the window procedure
 // gets, and the picture's place whenever it changes, one line each on stdout.
 //   karuneo-sdl-driver            run until Esc or close
-//   karuneo-sdl-driver --expected FILE   write the test picture as raw 640x480 RGB and exit
+//   karuneo-sdl-driver --expected FILE.png   write the test picture and exit
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_internal.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "tests/sdl/image_io.h"
 
 namespace {
 
@@ -47,14 +48,14 @@ void MakePicture(TestPicture& picture) {
 }
 
 bool WriteExpected(const TestPicture& picture, const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
+  shots::Image image;
+  image.width = kWidth;
+  image.height = kHeight;
   for (std::uint8_t index : picture.pixels) {
     const PALETTEENTRY& e = picture.palette[index];
-    const unsigned char rgb[3] = {e.peRed, e.peGreen, e.peBlue};
-    std::fwrite(rgb, 1, 3, file);
+    image.rgb.insert(image.rgb.end(), {e.peRed, e.peGreen, e.peBlue});
   }
-  return std::fclose(file) == 0;
+  return shots::WritePng(path, image);
 }
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -14,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- driver output"; cat "$WORK/out.log" "$WORK/err.log"; exit 1; }
 
-"$KARUNEO_SDL_DRIVER" --expected "$WORK/expected.rgb" || fail "cannot write the test picture"
+"$KARUNEO_SDL_DRIVER" --expected "$WORK/expected.png" || fail "cannot write the test picture"
 
 # $1: screen; $2...: further options of the comparison.
 run_on_screen() {
@@ -26,10 +26,9 @@ run_on_screen() {
   DRIVER_PID=$!
   wait_for_line "$WORK/out.log" 15 '^layout' || fail "no picture shown"
   sleep 0.5
-  read -r width height < <(xvfb_shot "$WORK/shot.rgb")
-  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.rgb" "$width" "$height" --tolerance 4 \
-    --max-mismatch 0 --save "$WORK/back.rgb" "$@" "$WORK/expected.rgb" ||
-    fail "the picture on a ${width}x${height} screen is not where and what it should be"
+  xvfb_shot "$WORK/shot.xwd"
+  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.xwd" --tolerance 4 --max-mismatch 0 "$@" \
+    "$WORK/expected.png" || fail "the picture on a $screen screen is not where and what it should be"
 }
 
 # 1280 x 960: exactly twice, every pixel exact, the checkerboard not blended at all.

@@ -3,7 +3,7 @@
 # Exits with the skip code when the X tools are missing.
 xvfb_require_tools() {
   local tool
-  for tool in Xvfb xdotool xwd convert; do
+  for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed"
       exit 77
@@ -36,11 +36,8 @@ xvfb_stop() {
   XVFB_PID=
 }
 
-# Screenshot of the whole X screen as raw RGB into $1; prints WIDTH HEIGHT.
-xvfb_shot() {
-  xwd -root -silent | convert xwd:- -depth 8 "rgb:$1"
-  xdotool getdisplaygeometry
-}
+# Screenshot of the whole X screen into $1 (xwd format).
+xvfb_shot() { xwd -root -silent >"$1"; }
 
 # Waits up to $2 seconds for a line matching the pattern $3 in file $1.
 wait_for_line() {
