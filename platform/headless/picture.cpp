@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
+#include "platform/soft/display/palette_rgb.h"
 
 namespace headless {
 namespace detail {
@@ -15,18 +16,8 @@ void ConvertPicture(const platform::Picture& picture, std::vector<std::uint32_t>
   if (picture.pixels == nullptr || picture.palette == nullptr || picture.width <= 0 ||
       picture.height <= 0)
     return;
-  std::uint32_t lut[256];
-  for (int i = 0; i < 256; ++i) {
-    const PALETTEENTRY& e = picture.palette[i];
-    lut[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
-  }
-  const auto width = static_cast<std::size_t>(picture.width);
-  out.resize(width * static_cast<std::size_t>(picture.height));
-  for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
-    std::uint32_t* dst = out.data() + static_cast<std::size_t>(y) * width;
-    for (std::size_t x = 0; x < width; ++x) dst[x] = lut[row[x]];
-  }
+  out.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  soft::PaletteToRgb(picture, out.data());
 }
 
 }  // namespace detail
