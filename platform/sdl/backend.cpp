@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/sdl/audio.h"
@@ -14,6 +15,7 @@
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/video.h"
 #include "platform/soft/core/state.h"
+#include "platform/soft/mixer.h"
 #include "platform/text.h"
 
 namespace platform::sdl {
@@ -103,11 +105,25 @@ SdlBackend& TheBackend() {
   return *backend;
 }
 
+// At exit the audio thread must stop before the mixer's state is destroyed: the mixer is made
+// first, so this handler, registered after it, runs before the mixer goes.
+void ShutDownAtExit() {
+  TheBackend().CloseAudio();
+  TheBackend().CloseWindow();
+  SDL_Quit();
+}
+
 }  // namespace
 
 void Install() {
   platform::SetBackend(&TheBackend());
   soft::ResetCoreState();
+  static const bool registered = [] {
+    soft::Mixer::Instance().Lock();
+    soft::Mixer::Instance().Unlock();
+    return std::atexit(&ShutDownAtExit) == 0;
+  }();
+  (void)registered;
 }
 
 SDL_Window* MainWindow() { return TheBackend().video().window(); }
