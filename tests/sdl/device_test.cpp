@@ -33,7 +33,7 @@ int CountLines(const std::string& text) {
   return lines;
 }
 
-TEST(NoDisplayTest, WindowFailsWithOneLineSayingWhy) {
+TEST(SdlNoDisplayTest, WindowFailsWithOneLineSayingWhy) {
   NoDisplay();
   Install();
   WNDCLASSA window_class{};
@@ -53,7 +53,7 @@ TEST(NoDisplayTest, WindowFailsWithOneLineSayingWhy) {
   EXPECT_GT(err.size(), std::string("karuneo: cannot open the window: \n").size()) << err;
 }
 
-TEST(NoDisplayTest, MessageBoxAndDebugOutputGoToStderrInUtf8) {
+TEST(SdlNoDisplayTest, MessageBoxAndDebugOutputGoToStderrInUtf8) {
   NoDisplay();
   Install();
   testing::internal::CaptureStderr();
@@ -64,7 +64,7 @@ TEST(NoDisplayTest, MessageBoxAndDebugOutputGoToStderrInUtf8) {
   EXPECT_EQ(err, "カルネオ: ビットマップがありません\n☆DSInit : OK!!\nno line feed\n");
 }
 
-TEST(ClockTest, CalendarTimeAndRealSleep) {
+TEST(SdlClockTest, CalendarTimeAndRealSleep) {
   Install();
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
@@ -95,7 +95,7 @@ long PulledOver(CountingSource& source, int ms) {
   return source.frames_ - before;
 }
 
-TEST(AudioTest, DevicePullsTheMixerAt48kHzInSmallBuffers) {
+TEST(SdlAudioTest, DevicePullsTheMixerAt48kHzInSmallBuffers) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   CountingSource source;
   soft::Mixer::Instance().Attach(&source);
@@ -113,7 +113,7 @@ TEST(AudioTest, DevicePullsTheMixerAt48kHzInSmallBuffers) {
   EXPECT_LE(source.max_chunk_, kAudioBufferFrames);
 }
 
-TEST(AudioTest, NoDeviceGivesASilentSinkOnTheSameClock) {
+TEST(SdlAudioTest, NoDeviceGivesASilentSinkOnTheSameClock) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   CountingSource source;
   soft::Mixer::Instance().Attach(&source);
@@ -132,7 +132,7 @@ TEST(AudioTest, NoDeviceGivesASilentSinkOnTheSameClock) {
   EXPECT_NEAR(static_cast<double>(pulled), 48000.0, 4800.0);
 }
 
-TEST(DummyVideoTest, WindowPresentsAndPacesAt60Hz) {
+TEST(SdlDummyVideoTest, WindowPresentsAndPacesAt60Hz) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   Install();
   ASSERT_TRUE(CurrentBackend().OpenWindow(Cp932("カルネオ")));

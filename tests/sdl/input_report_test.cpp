@@ -31,7 +31,7 @@ std::vector<Event> Feed(EventTranslator& translator, std::initializer_list<SDL_E
   return out;
 }
 
-TEST(InputTest, GameKeysByPositionOthersIgnored) {
+TEST(SdlInputTest, GameKeysByPositionOthersIgnored) {
   const std::pair<SDL_Scancode, int> table[] = {
       {SDL_SCANCODE_Q, 'Q'},
       {SDL_SCANCODE_E, 'E'},
@@ -64,7 +64,7 @@ TEST(InputTest, GameKeysByPositionOthersIgnored) {
   }
 }
 
-TEST(InputTest, RepeatsAreFurtherDownsAndEnterIsUpOnlyWhenBothEntersAre) {
+TEST(SdlInputTest, RepeatsAreFurtherDownsAndEnterIsUpOnlyWhenBothEntersAre) {
   EventTranslator translator;
   auto out = Feed(translator, {KeyEvent(SDL_SCANCODE_ESCAPE, true),
                                KeyEvent(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, 1)});
@@ -83,7 +83,7 @@ TEST(InputTest, RepeatsAreFurtherDownsAndEnterIsUpOnlyWhenBothEntersAre) {
   EXPECT_TRUE(Feed(translator, {KeyEvent(SDL_SCANCODE_SPACE, false)}).empty());
 }
 
-TEST(InputTest, AltEnterTogglesOnceAndNeverReachesTheGame) {
+TEST(SdlInputTest, AltEnterTogglesOnceAndNeverReachesTheGame) {
   EventTranslator translator;
   auto out = Feed(translator, {KeyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT),
                                KeyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT, 1)});
@@ -103,7 +103,7 @@ TEST(InputTest, AltEnterTogglesOnceAndNeverReachesTheGame) {
   EXPECT_FALSE(translator.TakeToggleRequest());
 }
 
-TEST(InputTest, CloseAndFocusBecomeCloseAndActivation) {
+TEST(SdlInputTest, CloseAndFocusBecomeCloseAndActivation) {
   EventTranslator translator;
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -118,7 +118,7 @@ TEST(InputTest, CloseAndFocusBecomeCloseAndActivation) {
   EXPECT_EQ(out[2].kind, EventKind::kClose);
 }
 
-TEST(ReportTest, DebugLineEndsInExactlyOneLineFeed) {
+TEST(SdlReportTest, DebugLineEndsInExactlyOneLineFeed) {
   EXPECT_EQ(DebugLine("a\n"), "a\n");
   EXPECT_EQ(DebugLine("a"), "a\n");
   EXPECT_EQ(DebugLine("a\n\n"), "a\n\n");

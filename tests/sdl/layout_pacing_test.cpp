@@ -7,7 +7,7 @@
 namespace platform::sdl {
 namespace {
 
-TEST(LayoutTest, WholeMultipleThenLargest4By3Centred) {
+TEST(SdlLayoutTest, WholeMultipleThenLargest4By3Centred) {
   struct Case {
     int out_w, out_h;
     int scale;
@@ -34,7 +34,7 @@ TEST(LayoutTest, WholeMultipleThenLargest4By3Centred) {
   }
 }
 
-TEST(LayoutTest, IntermediateKeptWithinTextureLimitAndEmptyInputsSafe) {
+TEST(SdlLayoutTest, IntermediateKeptWithinTextureLimitAndEmptyInputsSafe) {
   EXPECT_EQ(ComputeLayout(3840, 2160, 640, 480, 2048).whole_scale, 3);
   EXPECT_EQ(ComputeLayout(3840, 2160, 640, 480, 512).whole_scale, 1);
   EXPECT_EQ(ComputeLayout(0, 0, 640, 480).dest.w, 0);
@@ -43,7 +43,7 @@ TEST(LayoutTest, IntermediateKeptWithinTextureLimitAndEmptyInputsSafe) {
 
 constexpr std::int64_t kMs = 1'000'000;
 
-TEST(FrameScheduleTest, TicksAreAbsoluteSoNothingDrifts) {
+TEST(SdlFrameScheduleTest, TicksAreAbsoluteSoNothingDrifts) {
   FrameSchedule schedule;
   const std::int64_t start = 5'000 * kMs;
   std::int64_t deadline = schedule.NextDeadline(start);
@@ -58,7 +58,7 @@ TEST(FrameScheduleTest, TicksAreAbsoluteSoNothingDrifts) {
   EXPECT_EQ(schedule.resyncs(), 0);
 }
 
-TEST(FrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
+TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
   FrameSchedule schedule;
   const std::int64_t period = kNanosPerSecond / 60;
   std::int64_t deadline = schedule.NextDeadline(0);
@@ -75,7 +75,7 @@ TEST(FrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
   EXPECT_EQ(schedule.NextDeadline(now + 20 * kMs), now + 2 * kNanosPerSecond / 60);
 }
 
-TEST(FramePacerTest, WaitReturnsAtTheDeadlineNotBefore) {
+TEST(SdlFramePacerTest, WaitReturnsAtTheDeadlineNotBefore) {
   FramePacer pacer;
   std::int64_t worst_late = 0;
   for (int i = 0; i < 30; ++i) {
