@@ -41,9 +41,9 @@ void Work(double ms, int frame) {
 Result Measure(const platform::Picture& picture, int flips, double work_ms) {
   auto& backend = platform::CurrentBackend();
   std::vector<platform::Event> events;
-  const long resyncs_before = platform::sdl::CurrentPacer().schedule().resyncs();
   // Settle: the clock may resynchronise after a pause (a hide, the start).
   for (int i = 0; i < 10; ++i) backend.Present(picture);
+  const long resyncs_before = platform::sdl::CurrentPacer().schedule().resyncs();
   std::vector<std::int64_t> returns;
   returns.reserve(static_cast<std::size_t>(flips) + 1);
   for (int i = 0; i <= flips; ++i) {
