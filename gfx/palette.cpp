@@ -56,7 +56,9 @@ void DDSetPalette(const char* name) {
 
 void DDLoadPalette(const char* name) {
   DDSetPalette(name);
+  // A heap copy the shell frees with free() at shutdown. Copied before the old one goes, so the
+  // remembered name itself can be passed in.
+  char* copy = name != nullptr ? strdup(name) : nullptr;
   std::free(szPaletteFile);
-  // A heap copy the shell frees with free() at shutdown.
-  szPaletteFile = name != nullptr ? strdup(name) : nullptr;
+  szPaletteFile = copy;
 }

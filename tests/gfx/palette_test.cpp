@@ -203,6 +203,11 @@ TEST_F(PaletteFileTest, LoadPaletteRemembersTheLastNameEvenIfMissing) {
   DDLoadPalette("bmp\\back.bmp");  // the first copy is freed (the leak check would see it)
   EXPECT_STREQ(szPaletteFile, "bmp\\back.bmp");
   EXPECT_EQ(Distinct(7), pePalette[7]);
+  // The remembered name given back in: read, and still remembered whole.
+  DDSetPalette(nullptr);
+  DDLoadPalette(szPaletteFile);
+  EXPECT_STREQ(szPaletteFile, "bmp\\back.bmp");
+  EXPECT_EQ(Distinct(7), pePalette[7]);
 }
 
 }  // namespace
