@@ -3,6 +3,7 @@
 // loss.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gfx/gfx.h"
 #include "gfx/line_format.h"
@@ -29,10 +30,12 @@ const char* RegistryErrorCaption() { return Cp932("サーフェス・登録エ�
 // quit message is posted. The caller still returns normally.
 void EndGame(const char* text, const char* caption, const char* line_start, const char* name,
              const char* line_end) {
+  // The name may be one of the registry's own copies, which the release below frees.
+  const std::string kept_name = name != nullptr ? name : "";
   DDReleaseAllSurfaces();
   MessageBoxA(OwnerWindow(), text, caption, MB_OK);
   OutputDebugStringA(line_start);
-  if (name != nullptr) OutputDebugStringA(name);
+  if (name != nullptr) OutputDebugStringA(kept_name.c_str());
   if (line_end != nullptr) OutputDebugStringA(line_end);
   if (owner_fatal_error != nullptr) *owner_fatal_error = 1;
   PostQuitMessage(0);

@@ -1,4 +1,7 @@
 // The surface registry: slots, release, the three fatal registration paths and their texts.
+#include <filesystem>
+
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/display/display_control.h"
 #include "platform/window.h"
@@ -138,6 +141,15 @@ TEST_F(RegistryTest, MissingBitmapEndsTheGameWithoutADirectDrawBox) {
                                                     "bmp\\none.bmp", "\n"}));
   EXPECT_EQ(fatal_error_, 1);
   EXPECT_TRUE(QuitPosted());
+
+  // The name of a registered surface, its file gone since: the line still names it after the
+  // registry has let go of its copy.
+  DDRegisterSurface(&first, "bmp\\a.bmp");
+  std::filesystem::remove(crt::HostPath("bmp\\a.bmp"));
+  headless::ClearRecords();
+  DDRegisterSurface(&second, tblSurfaceFile[0]);
+  EXPECT_EQ(DebugLines(),
+            (std::vector<std::string>{Cp932("★サーフェスの生成エラーです["), "bmp\\a.bmp", "\n"}));
 }
 
 // Damaged bitmaps fail as a missing one does: no surface, the registry's box, nothing read past
