@@ -60,12 +60,6 @@ int DSGetFile(const char* name, const WAVEFORMATEX** format, const BYTE** data, 
   }
   OutputDebugStringA(Cp932("☆DSGetFile : ﾌｧｲﾙ発見!!\n"));
 
-  // The parser reads no further than the file reaches; past 4 GiB it has more than it can use.
-  DWORD size_high = 0;
-  DWORD image_size = GetFileSize(file, &size_high);
-  if (size_high != 0) image_size = 0xFFFFFFFF;
-  if (image_size == 0xFFFFFFFF && size_high == 0) image_size = 0;  // size unknown: read nothing
-
   HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   CloseHandle(file);
   if (mapping == nullptr) {
@@ -82,6 +76,10 @@ int DSGetFile(const char* name, const WAVEFORMATEX** format, const BYTE** data, 
   }
   OutputDebugStringA(Cp932("☆DSGetFile : ﾌｧｲﾙ ﾏｯﾋﾟﾝｸﾞ成功!!\n"));
 
+  // The parser reads no further than the view reaches; past 4 GiB it has more than it can use.
+  const std::size_t view_size = MappedViewSize(mapped);
+  const DWORD image_size =
+      view_size > 0xFFFFFFFFu ? DWORD{0xFFFFFFFF} : static_cast<DWORD>(view_size);
   if (DSParseWave(static_cast<const BYTE*>(mapped), image_size, format, data, size) == 0) {
     UnmapViewOfFile(mapped);
     OutputDebugStringA(Cp932("★DSGetFile : DSParseWave() ｴﾗｰ!!\n"));
