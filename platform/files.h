@@ -26,8 +26,6 @@ constexpr DWORD FILE_MAP_READ = 0x0004;
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, DWORD disposition,
                    DWORD flags, HANDLE template_file);
-// Size in bytes of an open file; the parsers never read past it.
-DWORD GetFileSize(HANDLE file, DWORD* high);
 HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD size_high,
                           DWORD size_low, const char* name);
 const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low,

@@ -78,9 +78,6 @@ TEST_F(FilesTest, MappedViewHoldsTheWholeFile) {
   Write("wave/hit.wav", bytes);
   HANDLE file = Open("wave\\hit.wav");
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD high = 7;
-  EXPECT_EQ(GetFileSize(file, &high), bytes.size());
-  EXPECT_EQ(high, 0u);
   HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   EXPECT_TRUE(CloseHandle(file));  // the mapping outlives the file handle
   ASSERT_NE(mapping, nullptr);
@@ -102,7 +99,6 @@ TEST_F(FilesTest, WhatCannotBeOpenedOrMappedFails) {
   EXPECT_EQ(Open(nullptr), INVALID_HANDLE_VALUE);
   HANDLE empty = Open("wave\\empty.wav");
   ASSERT_NE(empty, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetFileSize(empty, nullptr), 0u);
   EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
   CloseHandle(empty);
   EXPECT_EQ(CreateFileMappingA(nullptr, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);

@@ -65,20 +65,6 @@ HANDLE CreateFileA(const char* name, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) 
   return Register(HandleObject::Kind::kFile, fd, static_cast<std::uint64_t>(info.st_size));
 }
 
-DWORD GetFileSize(HANDLE file, DWORD* high) {
-  std::lock_guard lock(Handles().mutex);
-  HandleObject* object = Lookup(file, HandleObject::Kind::kFile);
-  if (object == nullptr) {
-    if (high != nullptr) *high = 0;
-    return 0xFFFFFFFF;  // INVALID_FILE_SIZE
-  }
-  struct stat info {};
-  const std::uint64_t size =
-      ::fstat(object->fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : object->size;
-  if (high != nullptr) *high = static_cast<DWORD>(size >> 32);
-  return static_cast<DWORD>(size);
-}
-
 HANDLE CreateFileMappingA(HANDLE file, void*, DWORD, DWORD, DWORD, const char*) {
   std::lock_guard lock(Handles().mutex);
   if (soft::TakeFault("CreateFileMappingA") != 0) return nullptr;
