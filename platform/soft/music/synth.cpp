@@ -1,5 +1,6 @@
 #include "platform/soft/music/synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace soft::music {
 namespace {
 
 constexpr int kScratchFrames = 1024;
-constexpr int kPolyphony = 48;
+constexpr int kPolyphony = 40;
 
 // FluidSynth reports to stderr by default; a missing SoundFont is ours to report, once.
 void QuietFluidSynth() {
@@ -20,6 +21,18 @@ void QuietFluidSynth() {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
       fluid_set_log_function(level, nullptr, nullptr);
   });
+}
+
+// Debian's FluidSynth is built with OpenMP, and for every block it renders it starts a team of
+// threads that spin at a barrier: that costs more than the voices themselves. The thread that
+// renders asks for a team of one, once (the call exists only where FluidSynth brought OpenMP).
+void RenderOnThisThreadAlone() {
+  thread_local bool asked = false;
+  if (asked) return;
+  asked = true;
+  using SetNumThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetNumThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+    set(1);
 }
 
 }  // namespace
@@ -43,7 +56,7 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
   fluid_settings_setint(handles->settings, "synth.threadsafe-api", 0);
   fluid_settings_setint(handles->settings, "synth.cpu-cores", 1);
   // FluidSynth's reverb and chorus stay on at their defaults: General MIDI pieces expect them.
-  // 48 voices and linear interpolation keep even 16 busy channels under 3% of a core; when the
+  // 40 voices and linear interpolation keep even 16 busy channels under 3% of a core; when the
   // voices run out, FluidSynth takes released and quiet ones first, so fading tails go first.
   fluid_settings_setint(handles->settings, "synth.polyphony", kPolyphony);
   handles->synth = new_fluid_synth(handles->settings);
@@ -92,6 +105,7 @@ void Synth::Send(const MidiMessage& m) {
 }
 
 void Synth::RenderAdd(float* out, int frames) {
+  RenderOnThisThreadAlone();
   while (frames > 0) {
     const int n = std::min(frames, kScratchFrames);
     float* buf = scratch_.data();
