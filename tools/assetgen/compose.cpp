@@ -86,8 +86,8 @@ int BassInterval(char sym, const Chord& c) {
 Song::Song(std::string name, double bpm, int beats_per_bar, int bars)
     : name_(std::move(name)), bpm_(bpm), beats_(beats_per_bar), bars_(bars) {}
 
-void Song::Chords(const std::string& spec) {
-  std::vector<std::string> bars = Split(spec, ' ');
+void Song::Chords(const std::string& symbols) {
+  std::vector<std::string> bars = Split(symbols, ' ');
   if (static_cast<int>(bars.size()) != bars_)
     throw std::runtime_error(name_ + ": chord bars do not match");
   for (int b = 0; b < bars_; ++b) {

@@ -27,7 +27,7 @@ class Song {
   double Seconds() const { return bars_ * beats_ * 60.0 / bpm_; }
 
   // One chord per bar, tokens split by spaces; a comma splits a bar into equal parts ("Dm,E").
-  void Chords(const std::string& spec);
+  void Chords(const std::string& symbols);
 
   // A General MIDI part on a channel; returns its index for the writers below.
   int Part(std::string name, int channel, int program, int volume, int pan, int reverb = 40,
