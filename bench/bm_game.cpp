@@ -1,5 +1,4 @@
 // Whole game frames (logic and drawing, without presentation) in the busiest stages.
-#if defined(KARUNEO_BENCH_GAME)
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -111,5 +110,3 @@ void BM_GameFrameBoss9(benchmark::State& state) {
 BENCHMARK(BM_GameFrameBoss9);
 
 }  // namespace
-
-#endif

@@ -1,5 +1,3 @@
 # The game: whole frames on the headless backend with the real layers and the game's assets.
-if(TARGET karuneo_runner)
-  list(APPEND KARUNEO_BENCH_LIBS karuneo_runner)
-  add_compile_definitions(KARUNEO_BENCH_GAME=1 KARUNEO_BENCH_GAME_ASSETS="${KARUNEO_RUN_DIR}")
-endif()
+list(APPEND KARUNEO_BENCH_LIBS karuneo_runner)
+add_compile_definitions(KARUNEO_BENCH_GAME_ASSETS="${KARUNEO_RUN_DIR}")
