@@ -6,9 +6,6 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_require_tools
-# Under AddressSanitizer the window's system libraries (D-Bus, Mesa) report allocations of their
-# own as leaks at exit; our code's leaks are found by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 WORK=$(mktemp -d)
 GAME_PID=
 cleanup() {

@@ -1,5 +1,9 @@
 # Helpers for the tests in a real X server: a private Xvfb, screenshots, keys. Sourced.
 
+# Under AddressSanitizer the window's system libraries (D-Bus, Mesa) report allocations of their
+# own as leaks at exit; our code's leaks are found by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # Exits with the skip code when the X tools are missing.
 xvfb_require_tools() {
   local tool
