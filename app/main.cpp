@@ -1,9 +1,51 @@
-// The windowed game: the SDL backend, then the same WinMain as everywhere.
+// karuneo: the command line, then the SDL backend installed with what it asked for, then the same
+// WinMain as everywhere.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/app.h"
+#include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
 
-int main() {
-  platform::sdl::Install();
-  char command_line[] = "";
-  return WinMain(nullptr, nullptr, command_line, 1);
+namespace {
+
+platform::sdl::Settings BackendSettings(const app::Options& options) {
+  using Settings = platform::sdl::Settings;
+  Settings settings;
+  settings.windowed = options.windowed;
+  settings.vsync = options.vsync == app::Vsync::kOn    ? Settings::Vsync::kOn
+                   : options.vsync == app::Vsync::kOff ? Settings::Vsync::kOff
+                                                       : Settings::Vsync::kAuto;
+  settings.renderer = options.renderer == app::Renderer::kGpu        ? Settings::Renderer::kGpu
+                      : options.renderer == app::Renderer::kSoftware ? Settings::Renderer::kSoftware
+                                                                     : Settings::Renderer::kAuto;
+  settings.gamepad = options.gamepad;
+  settings.debug = options.debug;
+  settings.log_path = options.log_path;
+  return settings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::CommandLine command_line =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command_line.action) {
+    case app::Action::kHelp:
+      std::fputs(app::HelpText().c_str(), stdout);
+      return 0;
+    case app::Action::kVersion:
+      std::fputs(app::VersionText().c_str(), stdout);
+      return 0;
+    case app::Action::kUsageError:
+      std::fprintf(stderr, "karuneo: %s\n%s", command_line.error.c_str(), app::UsageText().c_str());
+      return app::kUsageErrorExitCode;
+    case app::Action::kRun:
+      break;
+  }
+  const app::Options& options = command_line.options;
+  platform::sdl::Install(BackendSettings(options));
+  char no_arguments[] = "";
+  return WinMain(nullptr, nullptr, no_arguments, 1);
 }

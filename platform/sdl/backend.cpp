@@ -23,6 +23,12 @@ namespace {
 
 class SdlBackend final : public Backend {
  public:
+  void Configure(const Settings& settings) {
+    settings_ = settings;
+    video_.set_start_windowed(settings.windowed);
+  }
+  const Settings& settings() const { return settings_; }
+
   bool OpenWindow(const char* caption_cp932) override {
     if (!video_.Open(Cp932ToUtf8(caption_cp932).c_str())) {
       std::fprintf(stderr, "karuneo: cannot open the window: %s\n", video_.error().c_str());
@@ -93,6 +99,7 @@ class SdlBackend final : public Backend {
   FramePacer& pacer() { return pacer_; }
 
  private:
+  Settings settings_;
   Video video_;
   EventTranslator translator_;
   FramePacer pacer_;
@@ -115,7 +122,8 @@ void ShutDownAtExit() {
 
 }  // namespace
 
-void Install() {
+void Install(const Settings& settings) {
+  TheBackend().Configure(settings);
   platform::SetBackend(&TheBackend());
   soft::ResetCoreState();
   static const bool registered = [] {

@@ -1,9 +1,24 @@
-// The SDL2 backend: the real window, 60 Hz pacing, keyboard and audio device.
+// The SDL2 backend: the real window, 60 Hz pacing, keyboard, controllers and audio device.
 #pragma once
+
+#include <string>
 
 namespace platform::sdl {
 
+// How the program was asked to run (from the command line); the defaults are a plain start.
+struct Settings {
+  enum class Vsync { kAuto, kOn, kOff };
+  enum class Renderer { kAuto, kGpu, kSoftware };
+
+  bool windowed = false;  // start in a window instead of full screen
+  Vsync vsync = Vsync::kAuto;
+  Renderer renderer = Renderer::kAuto;
+  bool gamepad = true;   // open game controllers
+  bool debug = false;    // debug output on stderr
+  std::string log_path;  // debug output and message boxes appended here; empty: none
+};
+
 // Installs the backend. SDL's video is opened when the window is made (CreateWindowExA).
-void Install();
+void Install(const Settings& settings = {});
 
 }  // namespace platform::sdl

@@ -29,11 +29,20 @@ bool Video::Start() {
 bool Video::Open(const char* caption_utf8) {
   if (window_ != nullptr) return true;
   if (!Start()) return false;
-  // Made at the desktop's size, so that it covers the screen even where no window manager takes
-  // it to fullscreen.
-  window_ = SDL_CreateWindow(
-      caption_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DesktopWidth(), DesktopHeight(),
-      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Full screen is made at the desktop's size, so that it covers the screen even where no window
+  // manager takes it to fullscreen.
+  int width = DesktopWidth(), height = DesktopHeight();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (start_windowed_) {
+    windowed_once_ = true;
+    const int scale = WindowScale(0, 640, 480);
+    width = 640 * scale;
+    height = 480 * scale;
+  } else {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  window_ = SDL_CreateWindow(caption_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, flags);
   if (window_ == nullptr) {
     error_ = SDL_GetError();
     return false;
@@ -89,6 +98,14 @@ bool Video::is_fullscreen() const {
   return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+int Video::WindowScale(int display, int width, int height) const {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 &&
+      (usable.w < width * 2 || usable.h < height * 2))
+    return 1;
+  return 2;
+}
+
 void Video::ToggleFullscreen() {
   if (window_ == nullptr) return;
   if (!is_fullscreen()) {
@@ -100,12 +117,7 @@ void Video::ToggleFullscreen() {
   windowed_once_ = true;
   const int width = stream_w_ > 0 ? stream_w_ : 640;
   const int height = stream_h_ > 0 ? stream_h_ : 480;
-  int scale = 2;
-  SDL_Rect usable{};
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 &&
-      (usable.w < width * 2 || usable.h < height * 2))
-    scale = 1;
+  const int scale = WindowScale(SDL_GetWindowDisplayIndex(window_), width, height);
   SDL_SetWindowSize(window_, width * scale, height * scale);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

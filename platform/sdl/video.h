@@ -20,8 +20,9 @@ class Video {
   bool Start();
   const std::string& error() const { return error_; }
 
-  // Fullscreen on the desktop as it is (no mode change).
+  // Fullscreen on the desktop as it is (no mode change), or the window ToggleFullscreen gives.
   bool Open(const char* caption_utf8);
+  void set_start_windowed(bool windowed) { start_windowed_ = windowed; }
   void Close();
   bool is_open() const { return window_ != nullptr; }
   SDL_Window* window() const { return window_; }
@@ -46,6 +47,8 @@ class Video {
   bool MakeStreamTexture(int width, int height);
   bool MakeScaledTexture(int width, int height);
   void Upload(const Picture& picture);
+  // 2 where twice the picture fits the display's usable area, else 1.
+  int WindowScale(int display, int width, int height) const;
 
   bool started_ = false;
   std::string error_;
@@ -58,6 +61,7 @@ class Video {
   int stream_w_ = 0, stream_h_ = 0;
   SDL_Texture* scaled_ = nullptr;  // picture size times the whole scale, linear
   int scaled_w_ = 0, scaled_h_ = 0;
+  bool start_windowed_ = false;
   bool windowed_once_ = false;
   Layout layout_;
 };

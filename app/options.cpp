@@ -1,0 +1,228 @@
+#include "app/options.h"
+
+#include <functional>
+
+#ifndef KARUNEO_VERSION
+#define KARUNEO_VERSION "unknown"
+#endif
+
+namespace app {
+namespace {
+
+constexpr char kUsage[] = "Usage: karuneo [OPTION]...\n";
+
+constexpr char kOptionsHelp[] =
+    "Play Karuneo: launch one bouncing fireball, destroy every devil, guard when it comes back.\n"
+    "\n"
+    "  -h, --help              show this help and exit\n"
+    "  -V, --version           show the version and exit\n"
+    "      --window            start in a window (twice the picture's size where it fits)\n"
+    "      --fullscreen        start full screen (the default)\n"
+    "      --vsync MODE        on, off or auto (the default: only on a 60 Hz display)\n"
+    "      --renderer KIND     auto (the default), gpu or software presentation\n"
+    "      --soundfont PATH    the General MIDI SoundFont for the music\n"
+    "      --music-volume N    music volume, 0 to 100 (default 100)\n"
+    "      --sound-volume N    sound effects volume, 0 to 100 (default 100)\n"
+    "      --data DIR          read bmp/, wave/ and midi/ from DIR\n"
+    "      --save DIR          keep velno.dat, velno2.dat and screenshots/ in DIR\n"
+    "      --no-gamepad        ignore game controllers\n"
+    "      --record FILE       record this session into a replay file\n"
+    "      --replay FILE       play a replay file back (Esc quits)\n"
+    "      --debug             write debug output on standard error\n"
+    "      --log FILE          append debug output and message boxes to FILE\n"
+    "\n"
+    "Keys:\n"
+    "  Q E Z C     launch the fireball up-left, up-right, down-left, down-right\n"
+    "  Space       guard (hold it when the fireball comes back to the ship)\n"
+    "  Enter       go on;  Up/Down choose in the menu;  Tab back to the title\n"
+    "  Esc         quit at once (nothing is saved)\n"
+    "  Alt+Enter   full screen / window;  F12 screenshot\n";
+
+// One option: its names and what it does with its value (null for a flag).
+struct Spec {
+  const char* name;
+  char short_name;
+  bool takes_value;
+  // Applies the option; returns false when the value is bad.
+  std::function<bool(const std::string& value, CommandLine& out)> apply;
+};
+
+bool ParseVolume(const std::string& text, int& out) {
+  if (text.empty() || text.size() > 3) return false;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 100) return false;
+  out = value;
+  return true;
+}
+
+const std::vector<Spec>& Specs() {
+  static const std::vector<Spec> specs = {
+      {"help", 'h', false,
+       [](const std::string&, CommandLine& c) {
+         c.action = Action::kHelp;
+         return true;
+       }},
+      {"version", 'V', false,
+       [](const std::string&, CommandLine& c) {
+         if (c.action != Action::kHelp) c.action = Action::kVersion;
+         return true;
+       }},
+      {"window", 0, false,
+       [](const std::string&, CommandLine& c) {
+         c.options.windowed = true;
+         return true;
+       }},
+      {"fullscreen", 0, false,
+       [](const std::string&, CommandLine& c) {
+         c.options.windowed = false;
+         return true;
+       }},
+      {"vsync", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         if (v == "auto")
+           c.options.vsync = Vsync::kAuto;
+         else if (v == "on")
+           c.options.vsync = Vsync::kOn;
+         else if (v == "off")
+           c.options.vsync = Vsync::kOff;
+         else
+           return false;
+         return true;
+       }},
+      {"renderer", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         if (v == "auto")
+           c.options.renderer = Renderer::kAuto;
+         else if (v == "gpu")
+           c.options.renderer = Renderer::kGpu;
+         else if (v == "software")
+           c.options.renderer = Renderer::kSoftware;
+         else
+           return false;
+         return true;
+       }},
+      {"soundfont", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         c.options.soundfont = v;
+         return !v.empty();
+       }},
+      {"music-volume", 0, true,
+       [](const std::string& v, CommandLine& c) { return ParseVolume(v, c.options.music_volume); }},
+      {"sound-volume", 0, true,
+       [](const std::string& v, CommandLine& c) { return ParseVolume(v, c.options.sound_volume); }},
+      {"data", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         c.options.data_dir = v;
+         return !v.empty();
+       }},
+      {"save", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         c.options.save_dir = v;
+         return !v.empty();
+       }},
+      {"no-gamepad", 0, false,
+       [](const std::string&, CommandLine& c) {
+         c.options.gamepad = false;
+         return true;
+       }},
+      {"record", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         c.options.record_path = v;
+         return !v.empty();
+       }},
+      {"replay", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         c.options.replay_path = v;
+         return !v.empty();
+       }},
+      {"debug", 0, false,
+       [](const std::string&, CommandLine& c) {
+         c.options.debug = true;
+         return true;
+       }},
+      {"log", 0, true,
+       [](const std::string& v, CommandLine& c) {
+         c.options.log_path = v;
+         return !v.empty();
+       }},
+  };
+  return specs;
+}
+
+const Spec* FindLong(const std::string& name) {
+  for (const Spec& spec : Specs())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+const Spec* FindShort(char name) {
+  for (const Spec& spec : Specs())
+    if (spec.short_name != 0 && name == spec.short_name) return &spec;
+  return nullptr;
+}
+
+CommandLine Refuse(std::string error) {
+  CommandLine refused;
+  refused.action = Action::kUsageError;
+  refused.error = std::move(error);
+  return refused;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      if (i + 1 < args.size()) return Refuse("unexpected argument '" + args[i + 1] + "'");
+      break;
+    }
+    const Spec* spec = nullptr;
+    std::string shown;  // the option as the user wrote it, for the error line
+    std::string value;
+    bool has_inline_value = false;
+    if (arg.rfind("--", 0) == 0) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+      shown = "--" + name;
+      spec = FindLong(name);
+      if (equals != std::string::npos) {
+        has_inline_value = true;
+        value = arg.substr(equals + 1);
+      }
+    } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+      shown = arg;
+      spec = FindShort(arg[1]);
+    } else {
+      return Refuse("unexpected argument '" + arg + "'");
+    }
+    if (spec == nullptr) return Refuse("unknown option '" + shown + "'");
+    if (spec->takes_value && !has_inline_value) {
+      if (i + 1 >= args.size()) return Refuse("option '" + shown + "' needs a value");
+      value = args[++i];
+    } else if (!spec->takes_value && has_inline_value) {
+      return Refuse("option '" + shown + "' takes no value");
+    }
+    if (!spec->apply(value, result))
+      return Refuse("bad value '" + value + "' for option '" + shown + "'");
+  }
+  if (result.action == Action::kRun && !result.options.record_path.empty() &&
+      !result.options.replay_path.empty())
+    return Refuse("options '--record' and '--replay' cannot be used together");
+  return result;
+}
+
+std::string UsageText() {
+  return std::string(kUsage) + "Try 'karuneo --help' for more information.\n";
+}
+
+std::string HelpText() { return std::string(kUsage) + kOptionsHelp; }
+
+std::string VersionText() { return std::string("karuneo ") + KARUNEO_VERSION + "\n"; }
+
+}  // namespace app

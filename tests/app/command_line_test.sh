@@ -1,0 +1,41 @@
+# The real program's command line: --help and --version on stdout with exit code 0; a usage error
+# names the option on stderr, shows the usage and ends with exit code 2 before any window opens
+# (the display is taken away, so a window would fail with exit code 1 instead).
+set -u
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail=0
+run() { env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" "$@" \
+  >"$work/out" 2>"$work/err"; code=$?; }
+
+run --help
+if [ $code != 0 ] || ! grep -q '^Usage: karuneo \[OPTION\]' "$work/out" || [ -s "$work/err" ]; then
+  echo "FAIL: --help: exit $code"; cat "$work/out" "$work/err"; fail=1
+fi
+run --version
+if [ $code != 0 ] || ! grep -qE '^karuneo [0-9]+\.[0-9]+' "$work/out" || [ -s "$work/err" ]; then
+  echo "FAIL: --version: exit $code"; cat "$work/out" "$work/err"; fail=1
+fi
+
+while IFS='|' read -r args expected; do
+  # shellcheck disable=SC2086
+  run $args
+  first=$(head -n 1 "$work/err")
+  if [ $code != 2 ] || [ "$first" != "karuneo: $expected" ] ||
+    ! grep -q '^Usage: karuneo' "$work/err" || [ -s "$work/out" ]; then
+    echo "FAIL: '$args': exit $code, stderr:"; cat "$work/err"; fail=1
+  else
+    echo "PASS: '$args': $first"
+  fi
+done <<'CASES'
+--bogus|unknown option '--bogus'
+--log|option '--log' needs a value
+--vsync sometimes|bad value 'sometimes' for option '--vsync'
+--renderer=vulkan|bad value 'vulkan' for option '--renderer'
+--music-volume 150|bad value '150' for option '--music-volume'
+--sound-volume|option '--sound-volume' needs a value
+--window=2|option '--window' takes no value
+stage9|unexpected argument 'stage9'
+CASES
+exit $fail
