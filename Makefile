@@ -8,7 +8,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         xvfb xdotool x11-apps
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean
+.PHONY: all deps configure build run test test-asan bench fuzz install clean
 
 all: build
 
@@ -41,6 +41,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure
+
+# make install PREFIX=/some/where (default /usr/local); DESTDIR is honoured as usual.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 bench: build
 	./build/bench/karuneo-bench
