@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034,SC2154
 # Shared by the install and package tests: what an installed tree must hold and how its desktop
 # files are checked. Sourced; callers set `work` (a scratch folder) and count failures in `fail`.
 
@@ -48,8 +49,10 @@ check_tree() {
   fi
 
   local desktop=$p/share/applications/karuneo.desktop
-  desktop-file-validate "$desktop" >"$work/desktop.out" 2>&1
-  [ $? = 0 ] && ! [ -s "$work/desktop.out" ] || { bad "desktop-file-validate:"; cat "$work/desktop.out"; }
+  # It prints hints and warnings with exit code 0: a clean entry prints nothing.
+  if ! desktop-file-validate "$desktop" >"$work/desktop.out" 2>&1 || [ -s "$work/desktop.out" ]; then
+    bad "desktop-file-validate:"; cat "$work/desktop.out"
+  fi
   # The entry starts the installed program and shows the installed icon.
   grep -qx 'Exec=karuneo' "$desktop" || bad "the desktop entry does not run karuneo"
   grep -qx 'Icon=karuneo' "$desktop" || bad "the desktop entry does not show the karuneo icon"
@@ -64,8 +67,9 @@ check_tree() {
   [ "$release" = "$version" ] || bad "newest AppStream release '$release', program $version"
 
   local man=$p/share/man/man6/karuneo.6
-  groff -man -Tutf8 -ww -z "$man" >"$work/groff.out" 2>&1
-  [ $? = 0 ] && ! [ -s "$work/groff.out" ] || { bad "groff on the manual page:"; cat "$work/groff.out"; }
+  if ! groff -man -Tutf8 -ww -z "$man" >"$work/groff.out" 2>&1 || [ -s "$work/groff.out" ]; then
+    bad "groff warns on the manual page:"; cat "$work/groff.out"
+  fi
   grep -q "^\.TH KARUNEO 6 .*\"karuneo $version\"" "$man" || bad "the manual page is not of $version"
   # Every option of --help has its paragraph in the manual page.
   local option

@@ -12,7 +12,9 @@ if ! cpack --config "$KARUNEO_BUILD_DIR/CPackConfig.cmake" -B "$work/out" >"$wor
   bad "cpack:"; cat "$work/cpack.log"; exit 1
 fi
 debs=("$work"/out/*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { bad "cpack made no single .deb:"; ls "$work/out"; exit 1; }
+if [ ${#debs[@]} != 1 ] || ! [ -f "${debs[0]}" ]; then
+  bad "cpack made no single .deb:"; ls "$work/out"; exit 1
+fi
 deb=${debs[0]}
 
 version=$(dpkg-deb -f "$deb" Version)
