@@ -5,10 +5,11 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         libsdl2-dev libfluidsynth-dev libfreetype-dev libpng-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
-        xvfb xdotool x11-apps
+        xvfb xdotool x11-apps \
+        desktop-file-utils appstream dpkg-dev file groff-base
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all deps configure build run test test-asan bench fuzz install clean
+.PHONY: all deps configure build run test test-asan bench fuzz install package clean
 
 all: build
 
@@ -46,6 +47,10 @@ test-asan: deps
 PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix $(PREFIX)
+
+# make package: build/karuneo_<version>_<arch>.deb, installing under /usr.
+package: build
+	cmake --build build --target package
 
 bench: build
 	./build/bench/karuneo-bench

@@ -1,5 +1,7 @@
 // karuneo-assetgen OUTDIR: writes the game's pictures, sounds and music into OUTDIR/bmp,
-// OUTDIR/wave and OUTDIR/midi. The output depends on nothing but this program.
+// OUTDIR/wave and OUTDIR/midi. karuneo-assetgen --icons OUTDIR: writes the desktop icon as
+// OUTDIR/<N>x<N>/apps/karuneo.png, laid out as an icon theme folder. The output depends on
+// nothing but this program.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "bitmaps.h"
 #include "files.h"
+#include "icon.h"
 #include "music.h"
 #include "waves.h"
 
@@ -20,11 +23,34 @@ bool Write(const std::filesystem::path& path, const assetgen::Bytes& bytes) {
   return false;
 }
 
+int WriteIcons(const std::filesystem::path& out) {
+  bool ok = true;
+  for (const int size : assetgen::kIconSizes) {
+    const std::string square = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path dir = out / square / "apps";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "karuneo-assetgen: cannot create %s: %s\n", dir.string().c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+    const assetgen::Bytes png = assetgen::EncodePng(assetgen::PaintIcon(size));
+    if (png.empty()) {
+      std::fprintf(stderr, "karuneo-assetgen: cannot encode the %s icon\n", square.c_str());
+      return 1;
+    }
+    ok &= Write(dir / "karuneo.png", png);
+  }
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: karuneo-assetgen OUTDIR\n");
+  if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2]);
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: karuneo-assetgen OUTDIR | karuneo-assetgen --icons OUTDIR\n");
     return 2;
   }
   namespace fs = std::filesystem;

@@ -1,0 +1,121 @@
+#include "icon.h"
+
+#include <png.h>
+
+#include <cmath>
+
+#include "rng.h"
+#include "sprites.h"
+
+namespace assetgen {
+
+namespace {
+
+// Design units: the icon is laid out on a 256 x 256 square and painted at size / 256.
+constexpr float kCx = 128, kCy = 128, kR = 112, kRim = 10;
+
+void PaintArena(Canvas& c, float s) {
+  c.Fill(Circle(kCx * s, kCy * s, kR * s), [s](float x, float y) {
+    const float r = std::hypot(x / s - kCx, y / s - kCy) / kR;
+    Rgb col = Mix(C(26, 34, 84), C(3, 4, 14), Smooth(0.0f, 1.0f, r));
+    // The arena's grid, as in the title's window.
+    const float gx = std::fmod(x / s + 16 + 320 - kCx, 32.0f),
+                gy = std::fmod(y / s + 16 + 320 - kCy, 32.0f);
+    if (gx < 1.0f || gy < 1.0f) col = Add(col, Scale(C(20, 30, 60), 1 - r));
+    return col;
+  });
+  if (s < 0.4f) return;  // stars would only be noise on the small sizes
+  Rng rng(0x49434F4Eu);  // "ICON"
+  for (int i = 0; i < 40; ++i) {
+    const float a = static_cast<float>(rng.Range(0, 6.2831853)),
+                d = static_cast<float>(std::sqrt(rng.Uniform()) * (kR - 8));
+    const float b = static_cast<float>(rng.Uniform());
+    const float x = (kCx + std::cos(a) * d) * s, y = (kCy + std::sin(a) * d) * s;
+    c.Fill(Circle(x, y, (0.6f + 0.6f * b) * s), Scale(C(220, 228, 255), 0.35f + 0.6f * b));
+  }
+}
+
+void PaintRim(Canvas& c, float s) {
+  const Sdf ring =
+      Subtract(Circle(kCx * s, kCy * s, (kR + kRim) * s), Circle(kCx * s, kCy * s, kR * s));
+  c.Fill(ring, [s](float x, float y) {
+    const float dx = x / s - kCx, dy = y / s - kCy;
+    const float r = std::max(std::hypot(dx, dy), 1.0f);
+    const float across = (r - kR) / kRim;  // 0 inner edge .. 1 outer edge
+    const float lit =
+        Clamp01(0.5f - 0.5f * (dx + dy) / (r * 1.414f) * 1.4f);  // lit from the upper left
+    const float bevel = 1 - std::abs(across - 0.4f) * 1.6f;
+    Rgb col = Mix(C(130, 70, 8), C(255, 225, 110), Clamp01(lit * 0.7f + bevel * 0.4f));
+    if (across < 0.14f || across > 0.86f) col = Scale(col, 0.55f);
+    return col;
+  });
+}
+
+// Stamps a figure with its centre at design point (x, y).
+void Place(Canvas& dst, const Canvas& figure, float x, float y, float s) {
+  Stamp(dst, figure, static_cast<int>(std::lround(x * s - figure.width() / 2.0f)),
+        static_cast<int>(std::lround(y * s - figure.height() / 2.0f)));
+}
+
+}  // namespace
+
+Canvas PaintIcon(int size) {
+  Canvas c(size, size);
+  const float s = size / 256.0f;
+  PaintArena(c, s);
+  // The ship guarded at the lower left, its fireball flying up-right at a devil.
+  Place(c, PaintShip(2.0f * s, true), 100, 152, s);
+  Place(c, PaintFireball(1.7f * s, 1, -1, false), 156, 100, s);
+  Place(c, PaintDevil(2.3f * s, false), 180, 78, s);
+  // The figures stay inside the window; the rim goes over their edges.
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      if (std::hypot((x + 0.5f) / s - kCx, (y + 0.5f) / s - kCy) > kR + 1) c.SetAlpha(x, y, 0);
+  PaintRim(c, s);
+  return c;
+}
+
+Bytes EncodePng(const Canvas& canvas) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return {};
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return {};
+  }
+  Bytes out;
+  std::vector<png_byte> row(static_cast<size_t>(canvas.width()) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
+               static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  auto byte = [](float v) { return static_cast<png_byte>(std::lround(Clamp01(v) * 255)); };
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const Rgb p = canvas.At(x, y);
+      const png_byte a = byte(canvas.Alpha(x, y));
+      png_byte* px = &row[static_cast<size_t>(x) * 4];
+      px[0] = a > 0 ? byte(p.r) : 0;  // nothing left under fully transparent pixels
+      px[1] = a > 0 ? byte(p.g) : 0;
+      px[2] = a > 0 ? byte(p.b) : 0;
+      px[3] = a;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+}  // namespace assetgen
