@@ -4,7 +4,6 @@
 #include "game/game.h"
 #include "game/keys.h"
 #include "gfx/gfx.h"
-#include "music/music.h"
 #include "platform/text.h"
 
 namespace {
@@ -66,16 +65,6 @@ void DrawArena() {
 }
 
 }  // namespace
-
-void Game::ReturnToTitle() {
-  GameStateRecord& g = GameState;
-  g.bKeyLatch = 0;
-  DMPlayMidi(u"midi\\title.mid");
-  SaveHiScore();
-  g.bBetweenStages = 0;
-  g.iStage = 1;
-  g.iScene = SCENE_TITLE;
-}
 
 void Game::PlayFrame() {
   GameStateRecord& g = GameState;

@@ -1,4 +1,4 @@
-// The title, game-over, stage-clear and ending screens.
+// The title, game-over, stage-clear and ending screens, and the return to the title.
 #include "game/game.h"
 #include "game/keys.h"
 #include "gfx/gfx.h"
@@ -22,6 +22,18 @@ bool EnterReleased() {
 }
 
 }  // namespace
+
+// Tab in play, and Enter on the game-over and ending screens: the hi-score is saved and the title
+// music starts at once, not through a cue.
+void Game::ReturnToTitle() {
+  GameStateRecord& g = GameState;
+  g.bKeyLatch = 0;
+  DMPlayMidi(u"midi\\title.mid");
+  SaveHiScore();
+  g.bBetweenStages = 0;
+  g.iStage = 1;
+  g.iScene = SCENE_TITLE;
+}
 
 void Game::TitleScene() {
   GameStateRecord& g = GameState;
