@@ -13,8 +13,9 @@ struct Settings {
   bool windowed = false;  // start in a window instead of full screen
   Vsync vsync = Vsync::kAuto;
   Renderer renderer = Renderer::kAuto;
-  bool gamepad = true;   // open game controllers
-  bool debug = false;    // debug output on stderr
+  bool gamepad = true;                   // open game controllers
+  std::string controller_mappings_file;  // SDL controller mappings read if this file exists
+  bool debug = false;                    // debug output on stderr
   std::string log_path;  // debug output and message boxes appended here; empty: none
 };
 
