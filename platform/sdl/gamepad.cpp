@@ -75,7 +75,10 @@ void Gamepads::AddMappings(const std::string& mappings_file) {
     note_("karuneo: no controller mappings file at " + mappings_file);
     return;
   }
-  const int added = SDL_GameControllerAddMappingsFromFile(mappings_file.c_str());
+  // SDL cannot read an empty file; it simply holds no mappings.
+  const int added = std::filesystem::file_size(mappings_file, error) == 0
+                        ? 0
+                        : SDL_GameControllerAddMappingsFromFile(mappings_file.c_str());
   if (added < 0) {
     note_("karuneo: cannot read controller mappings from " + mappings_file + ": " + SDL_GetError());
   } else {

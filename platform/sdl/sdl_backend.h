@@ -13,10 +13,12 @@ struct Settings {
   bool windowed = false;  // start in a window instead of full screen
   Vsync vsync = Vsync::kAuto;
   Renderer renderer = Renderer::kAuto;
-  bool gamepad = true;                   // open game controllers
-  std::string controller_mappings_file;  // SDL controller mappings read if this file exists
-  bool debug = false;                    // debug output on stderr
+  bool gamepad = true;   // open game controllers
+  bool debug = false;    // debug output on stderr
   std::string log_path;  // debug output and message boxes appended here; empty: none
+
+  // SDL's controller mappings, added at start when this names a file; empty: none.
+  std::string controller_mappings_file;
 };
 
 // Installs the backend. SDL's video is opened when the window is made (CreateWindowExA).
