@@ -65,6 +65,10 @@ class GamepadsTest : public ::testing::Test {
     std::vector<Event> out;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) pads_.Translate(event, holders_, out);
+    return Apply(out);
+  }
+
+  std::string Apply(const std::vector<Event>& out) {
     for (const Event& e : out) {
       const bool down = e.kind == EventKind::kKeyDown;
       EXPECT_NE(table_.test(e.virtual_key), down) << KeyName(e.virtual_key);
@@ -128,6 +132,24 @@ TEST_F(GamepadsTest, PadsComeAndGoAndAPulledPadLetsGoOfItsKeys) {
                                           "karuneo: controller disconnected: first pad",
                                           "karuneo: controller disconnected: second pad"};
   EXPECT_EQ(notes_, notes);
+}
+
+TEST_F(GamepadsTest, ARemovedPadLetsGoOfItsKeysEvenUnannounced) {
+  SDL_Joystick* stick = SDL_JoystickOpen(AttachPad("pad"));
+  ASSERT_NE(stick, nullptr);
+  ASSERT_TRUE(Start());
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
+  EXPECT_EQ(Pump(), "Tab Space");
+  // SDL usually lets go of the buttons itself first; the removal alone must be enough.
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = SDL_JoystickInstanceID(stick);
+  std::vector<Event> out;
+  pads_.Translate(removed, holders_, out);
+  EXPECT_EQ(Apply(out), "");
+  EXPECT_EQ(pads_.open_count(), 0);
+  SDL_JoystickClose(stick);
 }
 
 TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
