@@ -82,7 +82,7 @@ void Gamepads::AddMappings(const std::string& mappings_file) {
   if (added < 0) {
     note_("karuneo: cannot read controller mappings from " + mappings_file + ": " + SDL_GetError());
   } else {
-    note_("karuneo: " + std::to_string(added) + " controller mappings from " + mappings_file);
+    note_("karuneo: controller mappings from " + mappings_file + ": " + std::to_string(added));
   }
 }
 

@@ -170,11 +170,11 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
   } cases[] = {
       {"missing", "none.txt", "", false, "no controller mappings file at PATH"},
       {"a folder", "folder.txt", "", true, "no controller mappings file at PATH"},
-      {"two good lines", "good.txt", good, false, "2 controller mappings from PATH"},
-      {"empty", "empty.txt", "", false, "0 controller mappings from PATH"},
+      {"two good lines", "good.txt", good, false, "controller mappings from PATH: 2"},
+      {"empty", "empty.txt", "", false, "controller mappings from PATH: 0"},
       {"damaged", "damaged.txt", std::string("03000000ffff\0\xff\xfe,,a:b", 20) + "\n:::\n,,,\n",
-       false, "0 controller mappings from PATH"},
-      {"cut short", "short.txt", good.substr(0, 40), false, "0 controller mappings from PATH"},
+       false, "controller mappings from PATH: 0"},
+      {"cut short", "short.txt", good.substr(0, 40), false, "controller mappings from PATH: 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
