@@ -136,6 +136,17 @@ void Gamepads::Close(SDL_JoystickID id, KeyHolders& holders, std::vector<Event>&
 
 void Gamepads::Translate(const SDL_Event& event, KeyHolders& holders, std::vector<Event>& out) {
   switch (event.type) {
+    case SDL_JOYDEVICEADDED:
+      // Said so that a player whose pad does nothing learns what to add to the mappings file.
+      if (SDL_IsGameController(event.jdevice.which) != SDL_TRUE) {
+        char guid[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(event.jdevice.which), guid,
+                                  sizeof guid);
+        const char* name = SDL_JoystickNameForIndex(event.jdevice.which);
+        note_(std::string("karuneo: not a known controller, unused: ") +
+              (name != nullptr ? name : "unnamed joystick") + " (" + guid + ")");
+      }
+      return;
     case SDL_CONTROLLERDEVICEADDED:
       Open(event.cdevice.which, holders, out);
       return;

@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A pad as SDL knows one: SDL maps this kind with the standard layout of its button numbers.
-int AttachPad(const char* name) {
+int AttachPad(const char* name, SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.type = type;
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   desc.name = name;
@@ -97,6 +97,8 @@ class GamepadsTest : public ::testing::Test {
 
 TEST_F(GamepadsTest, PadsComeAndGoAndAPulledPadLetsGoOfItsKeys) {
   const int first = AttachPad("first pad");
+  // A joystick SDL has no controller mapping for is left alone, with a word on what it is.
+  ASSERT_GE(AttachPad("flight stick", SDL_JOYSTICK_TYPE_FLIGHT_STICK), 0) << SDL_GetError();
   ASSERT_GE(first, 0) << SDL_GetError();
   SDL_Joystick* first_stick = SDL_JoystickOpen(first);  // the test's hand on the pad
   ASSERT_NE(first_stick, nullptr);
@@ -127,6 +129,10 @@ TEST_F(GamepadsTest, PadsComeAndGoAndAPulledPadLetsGoOfItsKeys) {
   EXPECT_EQ(Pump(), "");
   EXPECT_EQ(pads_.open_count(), 0);
 
+  ASSERT_GE(notes_.size(), 1u);
+  EXPECT_EQ(notes_[0].rfind("karuneo: not a known controller, unused: flight stick (", 0), 0u)
+      << notes_[0];
+  notes_.erase(notes_.begin());
   const std::vector<std::string> notes = {"karuneo: controller connected: first pad",
                                           "karuneo: controller connected: second pad",
                                           "karuneo: controller disconnected: first pad",
