@@ -150,8 +150,10 @@ TEST(SdlDummyVideoTest, WindowPresentsAndPacesAt60Hz) {
   std::vector<std::uint8_t> pixels(640 * 480, 7);
   PALETTEENTRY palette[256] = {};
   const Picture picture{pixels.data(), 640, 480, 640, palette};
-  CurrentBackend().Present(picture);  // starts the clock
+  // Timed from before the flip that starts the clock: one that returns late keeps the grid, so
+  // the flips after it catch up and a stopwatch started after it could see less than 30 periods.
   const auto start = std::chrono::steady_clock::now();
+  CurrentBackend().Present(picture);  // starts the clock
   for (int i = 0; i < 30; ++i) CurrentBackend().Present(picture);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
