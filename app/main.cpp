@@ -21,6 +21,10 @@ platform::sdl::Settings BackendSettings(const app::Options& options) {
                       : options.renderer == app::Renderer::kSoftware ? Settings::Renderer::kSoftware
                                                                      : Settings::Renderer::kAuto;
   settings.gamepad = options.gamepad;
+  // SDL's community controller mappings, if the player keeps a copy beside the saved games.
+  settings.controller_mappings_file = options.save_dir.empty()
+                                          ? "gamecontrollerdb.txt"
+                                          : options.save_dir + "/gamecontrollerdb.txt";
   settings.debug = options.debug;
   settings.log_path = options.log_path;
   return settings;

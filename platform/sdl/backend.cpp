@@ -1,13 +1,17 @@
-// The SDL2 backend: ties the window, the pacing, the keyboard, the audio device and reporting to
-// the platform's seam.
+// The SDL2 backend: ties the window, the pacing, the keyboard, the controllers, the audio device
+// and reporting to the platform's seam.
 #include "platform/backend.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/sdl/audio.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/report.h"
@@ -34,10 +38,18 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "karuneo: cannot open the window: %s\n", video_.error().c_str());
       return false;
     }
+    if (settings_.gamepad) {
+      gamepads_.Start(settings_.controller_mappings_file,
+                      [this](const std::string& line) { Note(line); });
+    }
     return true;
   }
 
-  void CloseWindow() override { video_.Close(); }
+  void CloseWindow() override {
+    std::vector<Event> released;  // the window is going: nobody reads these
+    gamepads_.Stop(translator_.holders(), released);
+    video_.Close();
+  }
 
   // Asked before the window exists (the shell sizes its window by them); starting the video here
   // lets them give the desktop's size. Without a display they say 640 x 480 and the window fails.
@@ -57,6 +69,7 @@ class SdlBackend final : public Backend {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       if (event.type == SDL_RENDER_DEVICE_RESET) video_.DropTextures();
+      gamepads_.Translate(event, translator_.holders(), out);
       translator_.Translate(event, out);
       if (translator_.TakeToggleRequest()) video_.ToggleFullscreen();
     }
@@ -74,6 +87,8 @@ class SdlBackend final : public Backend {
   void Present(const Picture& picture) override {
     video_.Show(picture);
     pacer_.Wait();
+    if (present_hook_) present_hook_(presented_);
+    ++presented_;
   }
 
   std::int64_t NowMilliseconds() override {
@@ -97,13 +112,28 @@ class SdlBackend final : public Backend {
 
   Video& video() { return video_; }
   FramePacer& pacer() { return pacer_; }
+  void set_present_hook(std::function<void(int)> hook) {
+    present_hook_ = std::move(hook);
+    presented_ = 0;
+  }
 
  private:
+  // The backend's own lines (UTF-8), shown only when debug output was asked for.
+  void Note(const std::string& line) const {
+    if (!settings_.debug) return;
+    const std::string text = DebugLine(line);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+
   Settings settings_;
   Video video_;
   EventTranslator translator_;
+  Gamepads gamepads_;
   FramePacer pacer_;
   AudioOut audio_;
+  std::function<void(int)> present_hook_;
+  int presented_ = 0;
 };
 
 SdlBackend& TheBackend() {
@@ -137,5 +167,8 @@ void Install(const Settings& settings) {
 SDL_Window* MainWindow() { return TheBackend().video().window(); }
 const Video& CurrentVideo() { return TheBackend().video(); }
 const FramePacer& CurrentPacer() { return TheBackend().pacer(); }
+void SetPresentHook(std::function<void(int frame)> hook) {
+  TheBackend().set_present_hook(std::move(hook));
+}
 
 }  // namespace platform::sdl

@@ -47,6 +47,7 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<E
     }
     // Repeats pass as further key-downs, as the window procedure would see them.
     held_[code] = true;
+    holders_.Press(KeyHolders::kKeyboard, vk);
     out.push_back(Event{EventKind::kKeyDown, vk});
     return;
   }
@@ -60,7 +61,7 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<E
   for (int other = 0; other < SDL_NUM_SCANCODES; ++other) {
     if (held_[other] && VirtualKeyOf(static_cast<SDL_Scancode>(other)) == vk) return;
   }
-  out.push_back(Event{EventKind::kKeyUp, vk});
+  if (holders_.Release(KeyHolders::kKeyboard, vk)) out.push_back(Event{EventKind::kKeyUp, vk});
 }
 
 void EventTranslator::Translate(const SDL_Event& event, std::vector<Event>& out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/gamepad_map.h"
 
 namespace platform::sdl {
 
@@ -25,12 +26,17 @@ class EventTranslator {
     return requested;
   }
 
+  // Who holds each game key; controllers add their holds here, so a key is up only when no
+  // source holds it.
+  KeyHolders& holders() { return holders_; }
+
  private:
   void Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out);
 
   std::array<bool, SDL_NUM_SCANCODES> held_{};
   std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
   bool toggle_requested_ = false;
+  KeyHolders holders_;
 };
 
 }  // namespace platform::sdl

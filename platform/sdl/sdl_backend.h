@@ -16,6 +16,9 @@ struct Settings {
   bool gamepad = true;   // open game controllers
   bool debug = false;    // debug output on stderr
   std::string log_path;  // debug output and message boxes appended here; empty: none
+
+  // SDL's controller mappings, added at start when this names a file; empty: none.
+  std::string controller_mappings_file;
 };
 
 // Installs the backend. SDL's video is opened when the window is made (CreateWindowExA).

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/video.h"
 
@@ -11,5 +13,8 @@ namespace platform::sdl {
 SDL_Window* MainWindow();  // null while no window is open
 const Video& CurrentVideo();
 const FramePacer& CurrentPacer();
+// Called after each Present with the number of pictures shown since it was set (0 first), so a
+// test can act between frames as a player would. Empty: none.
+void SetPresentHook(std::function<void(int frame)> hook);
 
 }  // namespace platform::sdl
