@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/soft/core/replace_file.h"
+
 namespace crt {
 
 std::string HostPath(const char* name) {
@@ -21,12 +23,23 @@ std::FILE* fopen(const char* name, const char* mode) {
   std::string host_mode;
   for (const char* m = mode; *m != '\0'; ++m)
     if (*m != 't') host_mode += *m;
-  return std::fopen(HostPath(name).c_str(), host_mode.c_str());
+  const std::string path = HostPath(name);
+  // A file written anew replaces the old one only once it is whole, so a failed save loses
+  // nothing.
+  if (host_mode[0] == 'w' && host_mode.find('x') == std::string::npos)
+    return soft::OpenReplacing(path, host_mode);
+  std::FILE* file = std::fopen(path.c_str(), host_mode.c_str());
+  // Text read from the start skips a byte-order mark, which editors may write before a number.
+  if (file != nullptr && host_mode == "r") soft::SkipByteOrderMark(file);
+  return file;
 }
 
 char* getcwd(char* buffer, int size) {
-  if (buffer == nullptr || size <= 0) return nullptr;
-  return ::getcwd(buffer, static_cast<std::size_t>(size));
+  // The working folder by its relative name, which works however long its full path is, even
+  // past the 260 bytes a caller may offer.
+  if (buffer == nullptr || size < 2) return nullptr;
+  std::memcpy(buffer, ".", 2);
+  return buffer;
 }
 
 }  // namespace crt
