@@ -5,7 +5,7 @@
 namespace platform {
 
 // Called by the shell when start-up cannot go on. Writes "karuneo: <step>: <reason>", the reason
-// being the failure the platform noted last; nothing when the backend has already said why.
+// being the first failure the platform noted; nothing when the backend has already said why.
 void ReportStartupFailure(const char* step);
 
 }  // namespace platform

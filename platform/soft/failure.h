@@ -5,7 +5,7 @@
 
 namespace soft {
 
-// The last note wins; a report uses it once.
+// The first note since the last report wins; a report uses it up.
 void NoteFailure(std::string reason);
 // The failure has been told on standard error already (a backend that cannot open its window).
 void NoteFailureReported();

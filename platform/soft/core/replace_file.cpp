@@ -166,9 +166,8 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
 }
 
 void SkipByteOrderMark(std::FILE* file) {
-  struct stat info {};
-  // Only a plain file can be read again from the start.
-  if (file == nullptr || ::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Only a stream that can go back to its start is looked at (a pipe is read as it comes).
+  if (file == nullptr || std::ftell(file) != 0) return;
   unsigned char head[3] = {};
   const std::size_t n = std::fread(head, 1, sizeof head, file);
   if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) return;

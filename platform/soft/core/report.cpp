@@ -26,8 +26,9 @@ namespace soft {
 void NoteFailure(std::string reason) {
   Note& note = TheNote();
   std::lock_guard lock(note.mutex);
-  note.reason = std::move(reason);
-  note.reported = false;
+  // The first failure is the cause; what fails after it (the rest of the loading) follows from
+  // it or matters less.
+  if (note.reason.empty() && !note.reported) note.reason = std::move(reason);
 }
 
 void NoteFailureReported() {
