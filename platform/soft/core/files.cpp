@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/soft/core/replace_file.h"
 
@@ -17,8 +18,9 @@ std::string HostPath(const char* name) {
   return path;
 }
 
-std::FILE* fopen(const char* name, const char* mode) {
-  if (name == nullptr || mode == nullptr) return nullptr;
+namespace {
+
+std::FILE* OpenHostFile(const char* name, const char* mode) {
   // Text and binary mode are the same on the host; "t" is Windows-only and dropped.
   std::string host_mode;
   for (const char* m = mode; *m != '\0'; ++m)
@@ -32,6 +34,19 @@ std::FILE* fopen(const char* name, const char* mode) {
   // Text read from the start skips a byte-order mark, which editors may write before a number.
   if (file != nullptr && host_mode == "r") soft::SkipByteOrderMark(file);
   return file;
+}
+
+}  // namespace
+
+std::FILE* fopen(const char* name, const char* mode) {
+  if (name == nullptr || mode == nullptr) return nullptr;
+  // Out of memory, a file cannot be opened, as with any other failure to open it.
+  try {
+    return OpenHostFile(name, mode);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
 }
 
 char* getcwd(char* buffer, int size) {
