@@ -47,12 +47,15 @@ int NoteOns() {
 }
 
 TEST_F(WholeGameTest, ABitmapClaimingGigabytesIsRefusedUnderAnAddressSpaceLimit) {
-  // 2 MiB of runs that claim 16384 x 16384 pixels: decoding them took gigabytes, and about 2 GiB
-  // of address space was enough room to start decoding and too little to finish. The sanitizers
+  // 2 MiB of runs that claim 16384 x 16384 pixels: decoding them took gigabytes, and about
+  // 1.7 GiB of address space was enough room to start decoding and too little to finish. The
+  // synthesiser's worker threads (one per core) and the allocator's arenas reserve address space
+  // by the machine's size, so one of each keeps the limit the same everywhere. The sanitizers
   // reserve terabytes of address space, so only the plain build runs under the limit.
   fs::copy_file(std::string(KARUNEO_SOURCE_DIR) + "/fuzz/corpus/bitmap/rle8_bomb.bmp",
                 dir_ + "/bmp/fire.bmp", fs::copy_options::overwrite_existing);
-  const std::string limit = kAddressSanitizer ? "" : "ulimit -v 2200000; ";
+  const std::string limit =
+      kAddressSanitizer ? "" : "export OMP_NUM_THREADS=1 MALLOC_ARENA_MAX=1; ulimit -v 1800000; ";
   EXPECT_EQ(RunProgram("--frames 5 --shot 0:never.png --log run.log", limit), 1);
   EXPECT_FALSE(Exists("never.png"));
   const std::string log = ReadFile("run.log");
