@@ -47,8 +47,8 @@ int NoteOns() {
 }
 
 TEST_F(WholeGameTest, ABitmapClaimingGigabytesIsRefusedUnderAnAddressSpaceLimit) {
-  // 2 MiB of runs that claim 16384 x 16384 pixels: decoding them took gigabytes, and about
-  // 1.7 GiB of address space was enough room to start decoding and too little to finish. The
+  // 2 MiB of runs that claim 16384 x 16384 pixels. Decoding all they claim takes gigabytes; about
+  // 1.7 GiB of address space is room enough to start decoding and too little to finish. The
   // synthesiser's worker threads (one per core) and the allocator's arenas reserve address space
   // by the machine's size, so one of each keeps the limit the same everywhere. The sanitizers
   // reserve terabytes of address space, so only the plain build runs under the limit.
