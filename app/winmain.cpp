@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 #include "music/music.h"
 #include "platform/com.h"
+#include "platform/report.h"
 #include "platform/text.h"
 #include "sound/sound.h"
 
@@ -30,6 +31,12 @@ const SurfaceFile kSurfaces[10] = {
     {&lpTitle, "bmp\\title.bmp"},   {&lpEnd, "bmp\\end.bmp"},     {&lpClear, "bmp\\clear.bmp"},
     {&lpCongra, "bmp\\congra.bmp"},
 };
+
+// Start-up ends here; one line on standard error says which step failed and why.
+int StartupFailed(const char* step) {
+  platform::ReportStartupFailure(step);
+  return kFailureExitCode;
+}
 
 const char* const kWaves[4] = {"wave\\bomb.wav", "wave\\hit.wav", "wave\\hitj.wav", "wave\\ok.wav"};
 
@@ -110,13 +117,15 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* /*command_line*/, 
   // The registry's message boxes belong to the main window, and it raises the game's flag.
   DDSetRegistryOwner(&hWndMain, &GameState.bFatalError);
   // The first step that fails ends the program; nothing set up before it is released.
-  if (InitWindow(instance, show) == 0) return kFailureExitCode;
-  if (DDInit(640, 480, 8) == 0) return kFailureExitCode;
-  if (DSInit(5) == 0) return kFailureExitCode;
-  if (DMInit() == 0) return kFailureExitCode;
-  if (DMInitDesc() == 0) return kFailureExitCode;
+  if (InitWindow(instance, show) == 0) return StartupFailed("cannot open the window");
+  if (DDInit(640, 480, 8) == 0) return StartupFailed("cannot set up the display");
+  if (DSInit(5) == 0) return StartupFailed("cannot set up the sound");
+  if (DMInit() == 0) return StartupFailed("cannot set up the music");
+  if (DMInitDesc() == 0) return StartupFailed("cannot set up the music");
   LoadGameData();
   const int quit_code = RunMessageLoop();
   Shutdown();
-  return GameState.bFatalError == 1 ? kFailureExitCode : quit_code;
+  // Only a bitmap that could not be registered sets the flag, while loading.
+  if (GameState.bFatalError == 1) return StartupFailed("cannot load the pictures");
+  return quit_code;
 }

@@ -1,5 +1,5 @@
 // Bitmap files as LoadImageA decodes them: any bytes, never read past their end; what decodes
-// holds exactly width x height pixels of 24-bit colour.
+// holds exactly width x height pixels of 24-bit colour, and no more pixels than a picture may cost.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bitmap) return 0;
   if (bitmap->width <= 0 || bitmap->height <= 0 || bitmap->width > soft::kMaxBitmapSide ||
       bitmap->height > soft::kMaxBitmapSide ||
+      std::int64_t{bitmap->width} * bitmap->height > soft::kMaxBitmapPixels ||
       bitmap->pixels.size() != static_cast<std::size_t>(bitmap->width) * bitmap->height)
     std::abort();
   for (const std::uint32_t pixel : bitmap->pixels)

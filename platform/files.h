@@ -9,10 +9,13 @@
 
 namespace crt {
 // fopen with a Windows-style name; the stream is an ordinary C stream (fscanf, fprintf, fclose).
+// A write mode replaces the old file only when fclose succeeds; text read ("r") skips a UTF-8
+// byte-order mark.
 std::FILE* fopen(const char* name, const char* mode);
 // The host path for a Windows-style name.
 std::string HostPath(const char* name);
-// The current working directory (as the C library's _getcwd: null when it does not fit).
+// The current working directory as "." (null when even that does not fit), so that a working
+// directory of any length can be named in 260 bytes.
 char* getcwd(char* buffer, int size);
 }  // namespace crt
 

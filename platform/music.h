@@ -105,8 +105,10 @@ class MusicSegment {
 };
 
 // The player hands the working directory to the loader as a wide string. On this platform the
-// ANSI code page is UTF-8, the encoding of the host's file names. `length` -1: up to and with the
-// terminator. Returns the characters written (or needed, when `out_size` is 0); 0 on failure.
+// ANSI code page is UTF-8, the usual encoding of the host's file names; a byte that is not UTF-8
+// becomes U+DC80 + byte, which the loader turns back into that byte, so any name reaches the
+// host as it was. `length` -1: up to and with the terminator. Returns the characters written (or
+// needed, when `out_size` is 0); 0 on failure.
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 constexpr DWORD MB_PRECOMPOSED = 0x00000001;

@@ -125,6 +125,57 @@ TEST(DecodeBitmap, RefusesDamagedFilesWithinTheirBytes) {
   EXPECT_FALSE(soft::DecodeBitmap(nullptr, 100).has_value());
 }
 
+// An 8-bit RLE bitmap whose every row is one colour, coded in runs of at most 255 pixels.
+std::vector<std::uint8_t> RleRows(int width, int height) {
+  std::vector<std::uint8_t> runs;
+  for (int y = 0; y < height; ++y) {
+    for (int left = width; left > 0; left -= 255) {
+      runs.push_back(static_cast<std::uint8_t>(std::min(left, 255)));
+      runs.push_back(static_cast<std::uint8_t>(y & 1));
+    }
+    runs.insert(runs.end(), {0, 0});  // end of line
+  }
+  runs.insert(runs.end(), {0, 1});  // end of bitmap
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  const std::uint32_t offset = 14 + 40 + 2 * 4;
+  PutLe(out, offset + static_cast<std::uint32_t>(runs.size()), 4);
+  PutLe(out, 0, 4);
+  PutLe(out, offset, 4);
+  for (const std::uint32_t field :
+       {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+    PutLe(out, field, 4);
+  PutLe(out, 1, 2);
+  PutLe(out, 8, 2);
+  for (const std::uint32_t field : {1u, static_cast<std::uint32_t>(runs.size()), 0u, 0u, 2u, 0u})
+    PutLe(out, field, 4);
+  PutLe(out, 0x000000, 4);
+  PutLe(out, 0xFFFFFF, 4);
+  out.insert(out.end(), runs.begin(), runs.end());
+  return out;
+}
+
+TEST(DecodeBitmap, WhatAPictureMayCostIsBounded) {
+  // 2048 x 2048 pixels is the most; one row more is refused before anything is decoded, like
+  // the 2 MiB file that claims 16384 x 16384 and would take gigabytes.
+  const auto most = Decode(RleRows(2048, 2048));
+  ASSERT_TRUE(most.has_value());
+  EXPECT_EQ(most->pixels.size(), 2048u * 2048u);
+  EXPECT_NE(most->pixels[0], most->pixels[2048]) << "rows of alternating colours";
+  for (const auto& [width, height] : {std::pair{2048, 2049}, std::pair{16384, 257}}) {
+    soft::BitmapRefusal why = soft::BitmapRefusal::kDamaged;
+    const std::vector<std::uint8_t> bytes = RleRows(width, height);
+    EXPECT_FALSE(soft::DecodeBitmap(bytes.data(), bytes.size(), &why).has_value());
+    EXPECT_EQ(why, soft::BitmapRefusal::kTooLarge) << width << " x " << height;
+  }
+  std::ifstream bomb(std::string(KARUNEO_SOURCE_DIR) + "/fuzz/corpus/bitmap/rle8_bomb.bmp",
+                     std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(bomb)), {});
+  ASSERT_GT(bytes.size(), 2u << 20);
+  soft::BitmapRefusal why = soft::BitmapRefusal::kDamaged;
+  EXPECT_FALSE(soft::DecodeBitmap(bytes.data(), bytes.size(), &why).has_value());
+  EXPECT_EQ(why, soft::BitmapRefusal::kTooLarge);
+}
+
 class BitmapTest : public DisplayTest {
  protected:
   // Copies the file's bitmap one to one onto a new surface as the graphics layer does.

@@ -64,9 +64,9 @@ int WholeGameTest::RunWatched(const Script& script, int frames) {
   });
 }
 
-int WholeGameTest::RunProgram(const std::string& arguments) {
-  const std::string command =
-      "cd '" + dir_ + "' && '" + KARUNEO_HEADLESS + "' " + arguments + " 2>stderr.txt";
+int WholeGameTest::RunProgram(const std::string& arguments, const std::string& limits) {
+  const std::string command = "cd '" + dir_ + "' && " + limits + "'" + KARUNEO_HEADLESS + "' " +
+                              arguments + " 2>stderr.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -37,8 +37,9 @@ class WholeGameTest : public ::testing::Test {
 
   // Runs WinMain in this process; `seen_` gets one entry per frame.
   int RunWatched(const Script& script, int frames);
-  // Runs the karuneo-headless program in the folder with these arguments.
-  int RunProgram(const std::string& arguments);
+  // Runs the karuneo-headless program in the folder with these arguments; `limits` are shell
+  // commands run first in the program's own shell ("ulimit -f 0; ").
+  int RunProgram(const std::string& arguments, const std::string& limits = "");
 
   std::string ReadFile(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& bytes) const;

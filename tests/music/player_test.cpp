@@ -128,12 +128,46 @@ TEST_F(Player, InitFailsWhenAnObjectOrThePortCannotBeMade) {
   EXPECT_EQ(DMInit(), 1);
 }
 
-TEST_F(Player, InitFailsWhenTheWorkingDirectoryDoesNotFitItsBuffer) {
+TEST_F(Player, PlaysFromAWorkingDirectoryOfAnyLengthOrName) {
+  // Past the 260 bytes the player reads the directory into, and a name that is not UTF-8
+  // (Latin-1 "été").
   fs::path deep = dir_;
   while (deep.string().size() < 300) deep /= "a-long-folder-name";
-  fs::create_directories(deep);
-  fs::current_path(deep);
-  EXPECT_EQ(DMInit(), 0);
+  for (const fs::path& dir : {deep, dir_ / "\xE9t\xE9"}) {
+    SCOPED_TRACE(dir.string());
+    Enter(dir);
+    soft::StartMidiRecording();
+    Start();
+    ASSERT_EQ(DMPlayMidi(u"midi\\title.mid"), 1);
+    Render(kMeasure);
+    EXPECT_EQ(NoteOns().size(), 4u);
+    DMUnloadSegment();
+    DMRelease();
+  }
+}
+
+TEST_F(Player, TheLoaderFindsFilesInAFolderOfAnyBytes) {
+  // The folder's name reaches the loader as the player converts it; each byte that is not UTF-8
+  // must come back as itself.
+  const std::string latin1 = (dir_ / "\xE9t\xE9").string();
+  WriteFile(fs::path(latin1) / "midi" / "piece.mid", midi_test::SimplePiece(1));
+  WCHAR wide[260] = {};
+  ASSERT_GT(MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, latin1.c_str(), -1, wide, 260), 0);
+  MusicLoader* loader = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IDirectMusicLoader, reinterpret_cast<void**>(&loader)),
+            S_OK);
+  ASSERT_EQ(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, wide, FALSE), S_OK);
+  DMUS_OBJECTDESC desc = {};
+  desc.dwSize = sizeof desc;
+  desc.dwValidData = DMUS_OBJ_FILENAME;
+  const std::u16string_view name = u"midi\\piece.mid";
+  std::copy(name.begin(), name.end(), desc.wszFileName);
+  MusicSegment* segment = nullptr;
+  EXPECT_EQ(loader->GetObject(&desc, IID_IDirectMusicSegment2, reinterpret_cast<void**>(&segment)),
+            S_OK);
+  if (segment != nullptr) segment->Release();
+  loader->Release();
 }
 
 TEST_F(Player, WithoutASoundFontTheMusicIsSilentButGoesOn) {
@@ -165,6 +199,17 @@ TEST_F(Player, AMissingOrDamagedFileLeavesTheMusicPlaying) {
   Render(kMeasure);
   EXPECT_EQ(NoteOns().size(), 6u);
   EXPECT_TRUE(Stops().empty());
+  // The loader says in one debug line what it could not load, and why.
+  EXPECT_EQ(headless::DebugLines(),
+            (std::vector<std::string>{
+                "Music: cannot load ./midi/missing.mid: No such file or directory\n",
+                "Music: cannot load ./midi/damaged.mid: damaged, or not a standard MIDI file of "
+                "format 0 or 1\n",
+                "Music: cannot load ./midi/empty.mid: damaged, or not a standard MIDI file of "
+                "format 0 or 1\n",
+                "Music: cannot load ./midi/folder.mid: cannot be read\n",
+                "Music: cannot load a piece: the file name is not valid\n",
+                "Music: cannot load a piece: the file name is not valid\n"}));
 }
 
 TEST_F(Player, ACueStopsAtTheNextMeasureAndItsPieceTakesOver) {

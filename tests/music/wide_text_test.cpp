@@ -6,26 +6,32 @@
 
 namespace {
 
-using soft::music::Utf16ToUtf8;
-using soft::music::Utf8ToUtf16;
+using soft::music::HostBytesToUtf16;
+using soft::music::Utf16ToHostBytes;
 
-TEST(WideText, NamesRoundTripAndBrokenTextIsCaught) {
-  const std::string names[] = {"midi/title.mid", "/home/user/音楽/ゲーム", "\xF0\x9F\x8E\xB5.mid",
-                               ""};
-  for (const std::string& name : names) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(name)), name) << name;
-  // A lone surrogate names no host file.
-  EXPECT_FALSE(Utf16ToUtf8(u"a\xD800"));
-  EXPECT_FALSE(Utf16ToUtf8(u"\xDC00z"));
-  // Bytes that are not UTF-8 (cut, overlong, surrogate, past Unicode) become U+FFFD each.
-  const struct {
-    std::string bytes;
-    std::u16string expected;
-  } cases[] = {{"a\xE3\x81", u"a\uFFFD\uFFFD"},
-               {"\xC0\xAF", u"\uFFFD\uFFFD"},
-               {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-               {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-               {"\xFF", u"\uFFFD"}};
-  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.bytes), c.expected);
+TEST(WideText, AnyHostNameRoundTripsAndBrokenWideTextIsCaught) {
+  // UTF-8 names, and bytes that are not UTF-8: Latin-1 "été", cut, overlong, an encoded
+  // surrogate, past Unicode, a lone 0xFF.
+  const std::string names[] = {"midi/title.mid",
+                               "/home/user/音楽/ゲーム",
+                               "\xF0\x9F\x8E\xB5.mid",
+                               "",
+                               "/tmp/\xE9t\xE9/midi",
+                               "a\xE3\x81",
+                               "\xC0\xAF",
+                               "\xED\xA0\x80",
+                               "\xF4\x90\x80\x80",
+                               "\xFF"};
+  for (const std::string& name : names)
+    EXPECT_EQ(Utf16ToHostBytes(HostBytesToUtf16(name)), name) << name;
+  // Each byte that is not UTF-8 travels as U+DC80 + byte; UTF-8 stays a character.
+  EXPECT_EQ(HostBytesToUtf16("\xE9t\xE9"), u"\xDCE9t\xDCE9");
+  EXPECT_EQ(HostBytesToUtf16("a\xE3\x81"), u"a\xDCE3\xDC81");
+  EXPECT_EQ(HostBytesToUtf16("\xC3\xA9"), u"\u00E9");
+  // Any other lone surrogate names no host file.
+  EXPECT_FALSE(Utf16ToHostBytes(u"a\xD800"));
+  EXPECT_FALSE(Utf16ToHostBytes(u"\xDC00z"));
+  EXPECT_FALSE(Utf16ToHostBytes(u"\xDC7F"));
 }
 
 TEST(WideText, MultiByteToWideCharCountsTheTerminatorAndRespectsTheBuffer) {

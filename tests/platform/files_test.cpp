@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,11 +71,139 @@ TEST_F(FilesTest, FopenTakesWindowsNamesRelativeToTheWorkingDirectory) {
   std::fclose(in);
   EXPECT_EQ(crt::fopen("wave\\missing.dat", "r"), nullptr);
 
-  char cwd[4096];
-  ASSERT_NE(crt::getcwd(cwd, sizeof cwd), nullptr);
-  EXPECT_EQ(fs::path(cwd), fs::current_path());
-  char tiny[2];
+  // The working directory by a name that works at any depth.
+  char cwd[260];
+  ASSERT_EQ(crt::getcwd(cwd, sizeof cwd), cwd);
+  EXPECT_STREQ(cwd, ".");
+  char tiny[1];
   EXPECT_EQ(crt::getcwd(tiny, sizeof tiny), nullptr);  // does not fit
+}
+
+// The names in the folder, to see that no temporary file is left behind.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(FilesTest, ASaveReplacesTheOldFileOnlyOnceItIsWhole) {
+  Write("velno.dat", "  12345\r\n");
+  fs::permissions("velno.dat", fs::perms(0640));
+  std::FILE* out = crt::fopen("velno.dat", "w");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(std::fprintf(out, "%05d\n", 42), 6);
+  std::fflush(out);
+  EXPECT_EQ(Contents("velno.dat"), "  12345\r\n") << "the old file stays until the close";
+  EXPECT_EQ(std::fclose(out), 0);
+  EXPECT_EQ(Contents("velno.dat"), "00042\n");
+  EXPECT_EQ(fs::status("velno.dat").permissions(), fs::perms(0640)) << "its rights are kept";
+  EXPECT_EQ(Listing("."), (std::vector<std::string>{"velno.dat", "wave"}));
+
+  // A link to the score file stays a link; the file it leads to is replaced.
+  Write("real.dat", "00001\n");
+  fs::create_symlink("real.dat", "wave/linked.dat");
+  fs::create_symlink("../real.dat", "wave/up.dat");
+  for (const char* name : {"wave\\linked.dat", "wave\\up.dat"}) {
+    SCOPED_TRACE(name);
+    std::FILE* linked = crt::fopen(name, "w");
+    ASSERT_NE(linked, nullptr);
+    std::fputs(name, linked);
+    EXPECT_EQ(std::fclose(linked), 0);
+  }
+  EXPECT_EQ(Contents("real.dat"), "wave\\up.dat");
+  EXPECT_TRUE(fs::is_symlink("wave/up.dat"));
+}
+
+TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
+  Write("velno.dat", "  12345\r\n");
+  // Under a file-size limit of 0 (with SIGXFSZ ignored, so the write fails instead of killing
+  // the process) nothing can be written; the child reports what it saw.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(10);
+    std::FILE* out = crt::fopen("velno.dat", "w");
+    if (out == nullptr) _exit(11);
+    std::fprintf(out, "%05d\n", 42);
+    _exit(std::fclose(out) == EOF ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "fclose reports the failed write";
+  EXPECT_EQ(Contents("velno.dat"), "  12345\r\n");
+  EXPECT_EQ(Listing("."), (std::vector<std::string>{"velno.dat", "wave"}));
+
+  // What cannot be opened for writing fails at fopen, as before: a folder in the way.
+  fs::create_directories("dir.dat");
+  errno = 0;
+  EXPECT_EQ(crt::fopen("dir.dat", "w"), nullptr);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(crt::fopen("no\\such\\folder.dat", "w"), nullptr);
+}
+
+TEST_F(FilesTest, WithoutWriteRightsFopenFailsOrWritesInPlaceAsBefore) {
+  if (geteuid() == 0) GTEST_SKIP() << "rights do not bind the superuser";
+  Write("wave/velno.dat", "00007\n");
+  // A file that may not be written: refused at fopen, untouched.
+  fs::permissions("wave/velno.dat", fs::perms(0444));
+  EXPECT_EQ(crt::fopen("wave\\velno.dat", "w"), nullptr);
+  EXPECT_EQ(Contents("wave/velno.dat"), "00007\n");
+  // A folder that may not be written: a new file cannot be made, an old writable one is
+  // written in place.
+  fs::permissions("wave/velno.dat", fs::perms(0644));
+  fs::permissions("wave", fs::perms(0555));
+  EXPECT_EQ(crt::fopen("wave\\velno2.dat", "w"), nullptr);
+  std::FILE* out = crt::fopen("wave\\velno.dat", "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs("00008\n", out);
+  EXPECT_EQ(std::fclose(out), 0);
+  fs::permissions("wave", fs::perms(0755));
+  EXPECT_EQ(Contents("wave/velno.dat"), "00008\n");
+}
+
+TEST_F(FilesTest, TextReadSkipsAByteOrderMark) {
+  const struct {
+    const char* mode;
+    std::string bytes;
+    std::string read;
+  } cases[] = {
+      {"r",
+       "\xEF\xBB\xBF"
+       "12345\n",
+       "12345\n"},
+      {"rt", "\xEF\xBB\xBF", ""},
+      {"r",
+       "\xEF\xBB"
+       "12",
+       "\xEF\xBB"
+       "12"},  // not a whole mark: read as it is
+      {"r", "12", "12"},
+      {"r", "", ""},
+      {"rb",
+       "\xEF\xBB\xBF"
+       "1",
+       "\xEF\xBB\xBF"
+       "1"},  // binary reads every byte
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Write("velno.dat", c.bytes);
+    std::FILE* in = crt::fopen("velno.dat", c.mode);
+    ASSERT_NE(in, nullptr);
+    std::string read;
+    for (int ch = std::fgetc(in); ch != EOF; ch = std::fgetc(in)) read += static_cast<char>(ch);
+    std::fclose(in);
+    EXPECT_EQ(read, c.read);
+  }
 }
 
 TEST_F(FilesTest, MappedViewHoldsTheWholeFile) {

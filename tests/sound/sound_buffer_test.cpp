@@ -96,6 +96,11 @@ TEST_F(SoundBuffers, DescriptionsOutsideWhatTheMixerTakesAreRefused) {
       {"192,001 Hz", Format(2, 192001, 16), true, 100, DSERR_BADFORMAT},
       {"4,000 Hz", Format(1, 4000, 8), true, 4, DS_OK},
       {"192,000 Hz", Format(2, 192000, 16), true, 100, DS_OK},
+      // Longer than a minute costs too much once converted: a 64 MiB data chunk is refused in
+      // any format.
+      {"a minute at 4,000 Hz", Format(1, 4000, 8), true, 60 * 4000, DS_OK},
+      {"a minute and a frame", Format(1, 4000, 8), true, 60 * 4000 + 1, DSERR_OUTOFMEMORY},
+      {"64 MiB at 192,000 Hz", Format(2, 192000, 16), true, 64 << 20, DSERR_OUTOFMEMORY},
   };
   for (const auto& c : cases) {
     DSBUFFERDESC desc{36, DSBCAPS_STATIC, c.bytes, 0, c.with_format ? &c.format : nullptr};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/soft/core/state.h"
+#include "platform/soft/failure.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,7 @@ void ResetCoreState() {
   ResetWindowState();
   ResetRandState();
   ResetComState();
+  ResetFailureNote();
 }
 
 }  // namespace soft

@@ -1,8 +1,11 @@
 #include "platform/soft/faults.h"
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "platform/soft/failure.h"
 
 namespace soft {
 namespace {
@@ -46,6 +49,10 @@ HRESULT TakeFault(std::string_view operation) {
   if (it == faults.end()) return 0;
   const HRESULT code = it->second.code;
   if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+  char reason[96];
+  std::snprintf(reason, sizeof reason, " failed with 0x%08X",
+                static_cast<unsigned>(static_cast<std::uint32_t>(code)));
+  NoteFailure(std::string(operation) + reason);
   return code;
 }
 

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "platform/soft/core/replace_file.h"
 
 namespace crt {
 
@@ -15,18 +18,43 @@ std::string HostPath(const char* name) {
   return path;
 }
 
-std::FILE* fopen(const char* name, const char* mode) {
-  if (name == nullptr || mode == nullptr) return nullptr;
+namespace {
+
+std::FILE* OpenHostFile(const char* name, const char* mode) {
   // Text and binary mode are the same on the host; "t" is Windows-only and dropped.
   std::string host_mode;
   for (const char* m = mode; *m != '\0'; ++m)
     if (*m != 't') host_mode += *m;
-  return std::fopen(HostPath(name).c_str(), host_mode.c_str());
+  const std::string path = HostPath(name);
+  // A file written anew replaces the old one only once it is whole, so a failed save loses
+  // nothing.
+  if (host_mode[0] == 'w' && host_mode.find('x') == std::string::npos)
+    return soft::OpenReplacing(path, host_mode);
+  std::FILE* file = std::fopen(path.c_str(), host_mode.c_str());
+  // Text read from the start skips a byte-order mark, which editors may write before a number.
+  if (file != nullptr && host_mode == "r") soft::SkipByteOrderMark(file);
+  return file;
+}
+
+}  // namespace
+
+std::FILE* fopen(const char* name, const char* mode) {
+  if (name == nullptr || mode == nullptr) return nullptr;
+  // Out of memory, a file cannot be opened, as with any other failure to open it.
+  try {
+    return OpenHostFile(name, mode);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
 }
 
 char* getcwd(char* buffer, int size) {
-  if (buffer == nullptr || size <= 0) return nullptr;
-  return ::getcwd(buffer, static_cast<std::size_t>(size));
+  // The working folder by its relative name, which works however long its full path is, even
+  // past the 260 bytes a caller may offer.
+  if (buffer == nullptr || size < 2) return nullptr;
+  std::memcpy(buffer, ".", 2);
+  return buffer;
 }
 
 }  // namespace crt

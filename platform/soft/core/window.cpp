@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/keys.h"
 #include "platform/soft/core/state.h"
+#include "platform/soft/failure.h"
 #include "platform/soft/faults.h"
 
 struct PlatformWindow {
@@ -126,7 +127,10 @@ HWND CreateWindowExA(DWORD, const char* class_name, const char* caption, DWORD, 
   if (class_name == nullptr || !state.class_registered || state.class_name != class_name)
     return nullptr;
   if (the_window.alive) return nullptr;  // one window only
-  if (!platform::CurrentBackend().OpenWindow(caption != nullptr ? caption : "")) return nullptr;
+  if (!platform::CurrentBackend().OpenWindow(caption != nullptr ? caption : "")) {
+    soft::NoteFailureReported();  // the backend has said why
+    return nullptr;
+  }
   the_window.procedure = state.class_procedure;
   the_window.alive = true;
   HWND window = &the_window;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace soft {
 
@@ -20,8 +21,9 @@ std::uint32_t Le(const std::uint8_t* p, int bytes) {
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 
-// False for a header that claims more than the file can hold or this program should allocate.
-bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
+// False for a header that claims more than the file can hold or this program should allocate;
+// `too_large` tells the second apart.
+bool PlausibleHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
   if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t pixel_offset = Le(data + 10, 4);
   const std::uint32_t info_size = Le(data + 14, 4);
@@ -42,7 +44,11 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
   }
   width = std::llabs(width);
   height = std::llabs(height);
-  if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return false;
+  if (width == 0 || height == 0) return false;
+  if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxBitmapPixels) {
+    too_large = true;
+    return false;
+  }
   if (bits == 0 || bits > 32) return false;
   if (bits <= 8) {
     // The colour table lies wholly in the file.
@@ -61,9 +67,17 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || size > static_cast<std::size_t>(INT32_MAX) || !PlausibleHeader(data, size))
+std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t size,
+                                          BitmapRefusal* why) {
+  BitmapRefusal ignored;
+  BitmapRefusal& refusal = why != nullptr ? *why : ignored;
+  refusal = BitmapRefusal::kDamaged;
+  bool too_large = false;
+  if (data == nullptr || size > static_cast<std::size_t>(INT32_MAX) ||
+      !PlausibleHeader(data, size, too_large)) {
+    if (too_large) refusal = BitmapRefusal::kTooLarge;
     return std::nullopt;
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (stream == nullptr) return std::nullopt;
   SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
@@ -75,7 +89,13 @@ std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t 
   DecodedBitmap bitmap;
   bitmap.width = rgb->w;
   bitmap.height = rgb->h;
-  bitmap.pixels.resize(static_cast<std::size_t>(rgb->w) * static_cast<std::size_t>(rgb->h));
+  try {
+    bitmap.pixels.resize(static_cast<std::size_t>(rgb->w) * static_cast<std::size_t>(rgb->h));
+  } catch (const std::bad_alloc&) {
+    SDL_FreeSurface(rgb);
+    refusal = BitmapRefusal::kOutOfMemory;
+    return std::nullopt;  // the same road as a file that cannot be read
+  }
   SDL_LockSurface(rgb);
   for (int y = 0; y < rgb->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint8_t*>(rgb->pixels) +

@@ -4,6 +4,7 @@
 
 #include "platform/soft/display/display_control.h"
 #include "platform/soft/display/objects.h"
+#include "platform/soft/failure.h"
 #include "platform/soft/faults.h"
 
 namespace soft::detail {
@@ -135,6 +136,7 @@ HRESULT SoftDirectDraw::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** o
       if (chain) primary->AttachBackBuffer();
     } catch (const std::bad_alloc&) {
       if (primary != nullptr) primary->Release();
+      NoteFailure("CreateSurface: out of memory for the screen");
       return DDERR_OUTOFMEMORY;
     }
     display.primary = primary;

@@ -1,7 +1,11 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "platform/debug.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/midi_reader.h"
 #include "platform/soft/music/objects.h"
@@ -20,21 +24,38 @@ std::optional<std::u16string_view> Terminated(const WCHAR* text, std::size_t lim
   return std::nullopt;
 }
 
-// The whole file, or nothing when it cannot be opened, read, or is larger than any piece.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+// The whole file, or nothing with the reason in `why`.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string& why) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
-  if (!file) return std::nullopt;
+  if (!file) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];
   for (;;) {
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
     bytes.insert(bytes.end(), chunk, chunk + n);
-    if (bytes.size() > kMaxMidiFileBytes) return std::nullopt;
+    if (bytes.size() > kMaxMidiFileBytes) {
+      why = "larger than any piece this program plays";
+      return std::nullopt;
+    }
     if (n < sizeof chunk) break;
   }
-  if (std::ferror(file.get())) return std::nullopt;  // a directory, for one
+  if (std::ferror(file.get())) {  // a directory, for one
+    why = "cannot be read";
+    return std::nullopt;
+  }
   return bytes;
+}
+
+// One line of debug output for a piece that gives no segment; the game itself says nothing.
+void ReportUnloadable(const std::string& path, const std::string& why) {
+  std::string line = "Music: cannot load " + path + ": " + why + "\n";
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';  // the line stays plain ASCII
+  OutputDebugStringA(line.c_str());
 }
 
 }  // namespace
@@ -44,9 +65,9 @@ HRESULT Loader::SetSearchDirectory(const GUID&, const WCHAR* directory, BOOL) {
   if (directory == nullptr) return E_POINTER;
   const auto wide = Terminated(directory, kMaxWideDirectory);
   if (!wide) return E_INVALIDARG;
-  std::optional<std::string> utf8 = Utf16ToUtf8(*wide);
-  if (!utf8) return E_INVALIDARG;
-  directory_ = utf8->empty() ? "." : std::move(*utf8);
+  std::optional<std::string> host = Utf16ToHostBytes(*wide);
+  if (!host) return E_INVALIDARG;
+  directory_ = host->empty() ? "." : std::move(*host);
   return S_OK;
 }
 
@@ -61,20 +82,36 @@ HRESULT Loader::GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) {
   if (!(iid == IID_IDirectMusicSegment2)) return E_NOINTERFACE;
 
   const auto wide = Terminated(desc->wszFileName, kMaxWideName);
-  if (!wide || wide->empty()) return DMUS_E_LOADER_FAILEDOPEN;
-  std::optional<std::string> name = Utf16ToUtf8(*wide);
-  if (!name) return DMUS_E_LOADER_FAILEDOPEN;
+  std::optional<std::string> name;
+  if (wide && !wide->empty()) name = Utf16ToHostBytes(*wide);
+  if (!name) {
+    ReportUnloadable("a piece", "the file name is not valid");
+    return DMUS_E_LOADER_FAILEDOPEN;
+  }
   for (char& c : *name)
     if (c == '\\') c = '/';  // Windows-style names: "midi\title.mid"
   const std::string path = directory_ + "/" + *name;
 
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) return DMUS_E_LOADER_FAILEDOPEN;
-  std::optional<Song> song = ReadStandardMidiFile(*bytes);
-  if (!song) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
-  MusicSegment* segment = new Segment(std::make_shared<const Song>(std::move(*song)));
-  *out = segment;
-  return S_OK;
+  // Running out of memory takes the road of a file that cannot be read.
+  try {
+    std::string why;
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, why);
+    if (!bytes) {
+      ReportUnloadable(path, why);
+      return DMUS_E_LOADER_FAILEDOPEN;
+    }
+    std::optional<Song> song = ReadStandardMidiFile(*bytes);
+    if (!song) {
+      ReportUnloadable(path, "damaged, or not a standard MIDI file of format 0 or 1");
+      return DMUS_E_LOADER_FORMATNOTSUPPORTED;
+    }
+    MusicSegment* segment = new Segment(std::make_shared<const Song>(std::move(*song)));
+    *out = segment;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    ReportUnloadable(path, "out of memory");
+    return E_OUTOFMEMORY;
+  }
 }
 
 ULONG Loader::Release() {

@@ -10,8 +10,9 @@
 
 namespace soft::music {
 
-// Largest file the loader reads; a game piece is a few kilobytes.
-constexpr std::size_t kMaxMidiFileBytes = 16 * 1024 * 1024;
+// Largest file the loader reads; a game piece is a few kilobytes, and every byte may become a
+// message of the song in memory.
+constexpr std::size_t kMaxMidiFileBytes = 2 * 1024 * 1024;
 
 // The song in music time, or nothing when the file is damaged or not one we play: truncated
 // chunks, a track running past the end, a variable-length number over 4 bytes, data before any

@@ -35,15 +35,23 @@ void AppendUtf16(char32_t c, std::u16string& out) {
   }
 }
 
+// A byte that is not part of UTF-8 (always 0x80 or above) as a lone low surrogate, and back.
+constexpr char16_t kEscapeBase = 0xDC00;
+constexpr char16_t kFirstEscape = 0xDC80;
+constexpr char16_t kLastEscape = 0xDCFF;
+
 }  // namespace
 
-std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+std::optional<std::string> Utf16ToHostBytes(std::u16string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return std::nullopt;
       c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= kFirstEscape && c <= kLastEscape) {
+      out += static_cast<char>(c - kEscapeBase);
+      continue;
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
       return std::nullopt;
     }
@@ -52,7 +60,7 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
+std::u16string HostBytesToUtf16(std::string_view text) {
   std::u16string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -78,7 +86,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
     if (ok && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
     if (!ok) {
-      out += u'\uFFFD';
+      out += static_cast<char16_t>(kEscapeBase + b);
       ++i;
       continue;
     }
@@ -93,7 +101,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 int MultiByteToWideChar(UINT, DWORD, const char* text, int length, WCHAR* out, int out_size) {
   if (text == nullptr || length == 0 || length < -1 || out_size < 0) return 0;
   const std::size_t bytes = length == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
-  const std::u16string wide = soft::music::Utf8ToUtf16(std::string_view(text, bytes));
+  const std::u16string wide = soft::music::HostBytesToUtf16(std::string_view(text, bytes));
   const auto needed = static_cast<int>(wide.size());
   if (out_size == 0) return needed;
   if (out == nullptr || needed > out_size) return 0;

@@ -15,6 +15,9 @@ namespace {
 
 constexpr DWORD kMinRate = 4000;
 constexpr DWORD kMaxRate = 192000;
+// A buffer is kept twice over, as PCM and as floats at the mixer's rate, so a long one costs
+// hundreds of megabytes; the game's sounds last a second or two.
+constexpr std::int64_t kMaxBufferSeconds = 60;
 
 // Only the 16 bytes of the PCM fields are read (cbSize follows them and PCM does not use it); the
 // caller's memory need not be aligned or kept afterwards.
@@ -51,6 +54,9 @@ class DirectSoundObject final : public DirectSound {
       return DSERR_INVALIDPARAM;
     PcmFormat format{};
     if (!ReadPcmFormat(desc->lpwfxFormat, &format)) return DSERR_BADFORMAT;
+    if (desc->dwBufferBytes / static_cast<DWORD>(format.BlockAlign()) >
+        kMaxBufferSeconds * format.rate)
+      return DSERR_OUTOFMEMORY;
     try {
       auto memory = std::make_shared<SoundMemory>();
       memory->format = format;
