@@ -104,7 +104,7 @@ std::optional<Level> MeasurePiece(const std::vector<std::uint8_t>& bytes,
   const std::int64_t frames = song->tempo.SampleAt(song->length);
   auto shared = std::make_shared<const soft::music::Song>(std::move(*song));
   soft::music::MusicPort port(std::move(synth));
-  soft::Mixer::Instance().Attach(&port);
+  soft::Mixer::Instance().Attach(&port, soft::SourceKind::kMusic);
   port.Play({shared, 0, 0, 0, 0});  // one pass, no loop
   const Level level = Render(frames);
   soft::Mixer::Instance().Detach(&port);

@@ -36,7 +36,7 @@ HRESULT Performance::AddPort(void* port) {
     OutputDebugStringA(line.c_str());
   }
   port_ = std::make_unique<MusicPort>(std::move(synth));
-  Mixer::Instance().Attach(port_.get());
+  Mixer::Instance().Attach(port_.get(), SourceKind::kMusic);
   return S_OK;
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kScratchFrames = 1024;
 constexpr int kPolyphony = 40;
+// FluidSynth's own default of 0.2 leaves our pieces near -28 dBFS RMS with TimGM6mb, far under
+// the effects; this brings them to about -20 dBFS (a fuller SoundFont such as FluidR3 is louder).
+constexpr double kGain = 0.52;
 
 // FluidSynth reports to stderr by default; a missing SoundFont is ours to report, once.
 void QuietFluidSynth() {
@@ -59,6 +62,7 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
   // 40 voices and linear interpolation keep even 16 busy channels under 3% of a core; when the
   // voices run out, FluidSynth takes released and quiet ones first, so fading tails go first.
   fluid_settings_setint(handles->settings, "synth.polyphony", kPolyphony);
+  fluid_settings_setnum(handles->settings, "synth.gain", kGain);
   handles->synth = new_fluid_synth(handles->settings);
   if (!handles->synth) return nullptr;
   fluid_synth_set_interp_method(handles->synth, -1, FLUID_INTERP_LINEAR);
