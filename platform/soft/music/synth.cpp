@@ -4,9 +4,9 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/soft/mixer.h"
+#include "platform/soft/music/library_log.h"
 
 namespace soft::music {
 namespace {
@@ -16,15 +16,6 @@ constexpr int kPolyphony = 40;
 // FluidSynth's own default of 0.2 leaves our pieces near -28 dBFS RMS with TimGM6mb, far under
 // the effects; this brings them to about -20 dBFS (a fuller SoundFont such as FluidR3 is louder).
 constexpr double kGain = 0.52;
-
-// FluidSynth reports to stderr by default; a missing SoundFont is ours to report, once.
-void QuietFluidSynth() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
-  });
-}
 
 // Debian's FluidSynth is built with OpenMP, and for every block it renders it starts a team of
 // threads that spin at a barrier: that costs more than the voices themselves. The thread that
@@ -50,7 +41,7 @@ struct Synth::Handles {
 };
 
 std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
-  QuietFluidSynth();
+  RouteLibraryMessages();
   auto handles = std::make_unique<Handles>();
   handles->settings = new_fluid_settings();
   if (!handles->settings) return nullptr;
