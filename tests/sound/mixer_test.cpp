@@ -35,8 +35,8 @@ TEST(Limiter, LoudSamplesBendSmoothlyAndStayInsideFullScale) {
     float in;
     float low, high;  // the limited sample lies in [low, high]
   } cases[] = {
-      {0.5f, 0.5f, 0.5f},  {0.6f, 0.59f, 0.6f}, {0.8f, 0.75f, 0.79f}, {1.0f, 0.86f, 0.89f},
-      {2.0f, 0.99f, 1.0f}, {1e30f, 1.0f, 1.0f}, {kInf, 1.0f, 1.0f},
+      {0.5f, 0.5f, 0.5f},   {0.6f, 0.59f, 0.6f}, {0.8f, 0.75f, 0.76f}, {1.0f, 0.85f, 0.86f},
+      {2.0f, 0.97f, 0.98f}, {8.0f, 0.99f, 1.0f}, {1e30f, 1.0f, 1.0f},  {kInf, 1.0f, 1.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -205,7 +205,7 @@ TEST_F(SoundBuffers, TheSumIsLimitedWithoutWrappingRound) {
   b->Play(0, 0, 0);
   const std::vector<float> twice = headless::RenderAudio(10);  // a sum of about +2
   EXPECT_EQ(twice, std::vector<float>(20, twice[0]));
-  EXPECT_GT(twice[0], 0.99f);
+  EXPECT_GT(twice[0], 0.97f);
   EXPECT_LE(twice[0], 1.0f);
   c->Play(0, 0, 0);
   d->Play(0, 0, 0);

@@ -89,10 +89,12 @@ float Limit(float sample) {
   const float magnitude = std::fabs(sample);
   if (magnitude < kLimitKnee) return sample;
   if (std::isnan(sample)) return 0.0f;
-  // tanh has slope 1 at 0, so the curve leaves the identity without a corner; it reaches 1 only
-  // in the limit (tanhf gives exactly 1 for large arguments, and so does infinity).
+  // u / sqrt(1 + u^2) leaves the identity with slope 1 and no bend (its second derivative is 0
+  // there too) and approaches 1 from below. Square root and division are exactly rounded, so the
+  // mix is the same on every machine. Past 1e6 (and at infinity) it is 1 in float.
   constexpr float kRoom = 1.0f - kLimitKnee;
-  return std::copysign(kLimitKnee + kRoom * std::tanh((magnitude - kLimitKnee) / kRoom), sample);
+  const float u = std::min((magnitude - kLimitKnee) / kRoom, 1e6f);
+  return std::copysign(kLimitKnee + kRoom * (u / std::sqrt(1.0f + u * u)), sample);
 }
 
 float VolumeGain(int percent) {
