@@ -14,7 +14,7 @@ namespace {
 constexpr int kScratchFrames = 1024;
 constexpr int kPolyphony = 40;
 // FluidSynth's own default of 0.2 leaves our pieces near -28 dBFS RMS with TimGM6mb, far under
-// the effects; this brings them to about -20 dBFS (a fuller SoundFont such as FluidR3 is louder).
+// the effects; this brings them to about -20 dBFS. Other SoundFonts play louder or softer.
 constexpr double kGain = 0.52;
 
 // Debian's FluidSynth is built with OpenMP, and for every block it renders it starts a team of
