@@ -7,6 +7,8 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/soft/mixer.h"
+#include "platform/soft/music/hooks.h"
 
 namespace {
 
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
   }
   const app::Options& options = command_line.options;
   platform::sdl::Install(BackendSettings(options));
+  // Sound: the music's SoundFont (searched for when none is named) and the player's volumes.
+  if (!options.soundfont.empty()) soft::SetSoundFontPath(options.soundfont, /*chosen=*/true);
+  soft::SetVolumes(options.music_volume, options.sound_volume);
   char no_arguments[] = "";
   return WinMain(nullptr, nullptr, no_arguments, 1);
 }

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "music/music.h"
 #include "platform/headless/headless.h"
@@ -46,6 +51,7 @@ class Player : public testing::Test {
     DMUnloadSegment();
     DMRelease();
     soft::StopMidiRecording();
+    soft::SetSoundFontPath("");
     fs::current_path(previous_);
     fs::remove_all(dir_);
   }
@@ -170,15 +176,85 @@ TEST_F(Player, TheLoaderFindsFilesInAFolderOfAnyBytes) {
   loader->Release();
 }
 
-TEST_F(Player, WithoutASoundFontTheMusicIsSilentButGoesOn) {
-  soft::SetSoundFontPath((dir_ / "missing.sf2").string());
+// Everything written to stderr (the real file descriptor, as libraries write it) while alive.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const fs::path& file) : file_(file) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  std::string Finish() {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    std::ifstream in(file_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  fs::path file_;
+  int saved_;
+};
+
+TEST_F(Player, ASoundFontThatCannotBeLoadedLeavesTheMusicSilentButGoingOn) {
+  WriteFile(dir_ / "damaged.sf2",
+            {'R', 'I', 'F',  'F', 0x20, 0, 0,   0,   's', 'f', 'b', 'k', 'L', 'I',
+             'S', 'T', 0x10, 0,   0,    0, 'g', 'a', 'r', 'b', 'a', 'g', 'e', '!'});
+  const struct {
+    const char* file;
+    bool chosen;  // given with --soundfont: told on stderr too
+  } cases[] = {
+      {"missing.sf2", false},
+      {"damaged.sf2", false},
+      {"missing.sf2", true},
+      {"damaged.sf2", true},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir_ / c.file).string();
+    SCOPED_TRACE(path + (c.chosen ? ", chosen" : ""));
+    headless::Install();
+    soft::SetSoundFontPath(path, c.chosen);
+    StderrCapture capture(dir_ / "stderr.txt");
+    Start();
+    ASSERT_EQ(DMPlayMidi(u"midi\\title.mid"), 1);
+    EXPECT_EQ(Peak(Render(kMeasure)), 0.0);
+    const std::string stderr_text = capture.Finish();
+    EXPECT_EQ(
+        stderr_text,
+        c.chosen ? "karuneo: cannot load the SoundFont " + path + "; the music is silent\n" : "");
+    // Ours last; before it, only what FluidSynth and its libraries said, passed on as ours.
+    const std::vector<std::string> lines = headless::DebugLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Music: cannot load the SoundFont " + path + ", music is silent\n");
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind("FluidSynth: ", 0), 0u) << lines[i];
+    EXPECT_GT(lines.size(), 1u);      // FluidSynth says why
+    EXPECT_EQ(NoteOns().size(), 4u);  // the sequencer went on
+    DMUnloadSegment();
+    DMRelease();
+    soft::StartMidiRecording();
+  }
+}
+
+TEST_F(Player, WithoutAGivenSoundFontTheFirstThatLoadsIsTaken) {
+  // The player's own data folder comes first; its default-GM.sf2 is damaged here.
+  WriteFile(dir_ / "home/sounds/sf2/default-GM.sf2",
+            {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+  ::setenv("XDG_DATA_HOME", (dir_ / "home").c_str(), 1);
+  soft::SetSoundFontPath("");
   Start();
-  ASSERT_EQ(headless::DebugLines().size(), 1u);
-  EXPECT_NE(headless::DebugLines()[0].find("no SoundFont"), std::string::npos);
+  ::unsetenv("XDG_DATA_HOME");
+  const std::vector<std::string> lines = headless::DebugLines();
+  const std::string failed = "Music: cannot load the SoundFont " +
+                             (dir_ / "home/sounds/sf2/default-GM.sf2").string() + "\n";
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), failed);  // and nothing more: the next one found loaded
+  // The set-up installs TimGM6mb, so one of the system's is there to load.
   ASSERT_EQ(DMPlayMidi(u"midi\\title.mid"), 1);
-  EXPECT_EQ(Peak(Render(kMeasure)), 0.0);
-  EXPECT_EQ(NoteOns().size(), 4u);
-  EXPECT_EQ(headless::DebugLines().size(), 1u);
+  EXPECT_GT(Peak(Render(kMeasure)), 0.01);
 }
 
 TEST_F(Player, AMissingOrDamagedFileLeavesTheMusicPlaying) {

@@ -185,18 +185,19 @@ TEST_F(SoundBuffers, TonesAboveTheLowerRatesLimitAreFilteredOut) {
     SCOPED_TRACE(c.what);
     const Conversion& f = c.format;
     DirectSoundBuffer* buffer =
-        Make(Format(f.channels, f.rate, f.bits), Sine(1, f.rate, 16, c.tone, 0.2, 0.8));
+        Make(Format(f.channels, f.rate, f.bits), Sine(1, f.rate, 16, c.tone, 0.2, 0.45));
     buffer->Play(0, 0, 0);
     const std::vector<float> out = headless::RenderAudio(9600);
     const std::vector<float> middle(out.begin() + 2 * 2400, out.begin() + 2 * 7200);
     const double wanted = c.tone < 24000 ? ToneLevel(middle, 2, c.tone, 48000) : 0.0;
     if (c.tone < 24000) {
-      EXPECT_NEAR(wanted, 0.8, 0.01);
+      EXPECT_NEAR(wanted, 0.45, 0.006);
     }
-    EXPECT_LT(ToneLevel(middle, 2, c.unwanted, 48000), 0.8e-4);  // 80 dB down
+    EXPECT_LT(ToneLevel(middle, 2, c.unwanted, 48000), 0.45e-4);  // 80 dB down
   }
 }
 
+// The limiter's own cases are in mixer_test.cpp; here the sum of real buffers.
 TEST_F(SoundBuffers, TheSumIsLimitedWithoutWrappingRound) {
   const Bytes loud(4000, 0xFF);  // 8-bit full positive
   const Bytes low(4000, 0x00);   // 8-bit full negative
@@ -207,11 +208,17 @@ TEST_F(SoundBuffers, TheSumIsLimitedWithoutWrappingRound) {
   DirectSoundBuffer* e = Make(Format(2, 48000, 8), low);
   a->Play(0, 0, 0);
   b->Play(0, 0, 0);
-  EXPECT_EQ(headless::RenderAudio(10), std::vector<float>(20, 1.0f));
+  const std::vector<float> twice = headless::RenderAudio(10);  // a sum of about +2
+  EXPECT_EQ(twice, std::vector<float>(20, twice[0]));
+  EXPECT_GT(twice[0], 0.97f);
+  EXPECT_LE(twice[0], 1.0f);
   c->Play(0, 0, 0);
   d->Play(0, 0, 0);
   e->Play(0, 0, 0);
-  EXPECT_EQ(headless::RenderAudio(10), std::vector<float>(20, -1.0f));
+  const std::vector<float> past = headless::RenderAudio(10);  // about -1: bent, not wrapped
+  EXPECT_EQ(past, std::vector<float>(20, past[0]));
+  EXPECT_LT(past[0], -0.85f);
+  EXPECT_GT(past[0], -0.9f);
 }
 
 class Constant final : public soft::AudioSource {
@@ -237,6 +244,17 @@ TEST_F(SoundBuffers, OtherSourcesAreAddedWhileAttached) {
   mixer.Detach(&nan);
   mixer.Detach(&quarter);
   EXPECT_EQ(headless::RenderAudio(3), std::vector<float>(6, 0.0f));
+}
+
+TEST_F(SoundBuffers, ASilencedBufferStillPlaysItsLength) {
+  DirectSoundBuffer* buffer = Make(Format(1, 48000, 16), Sine(1, 48000, 16, 500, 0.01, 0.4));
+  soft::SetVolumes(100, 0);
+  buffer->Play(0, 0, 0);
+  EXPECT_EQ(headless::RenderAudio(240), std::vector<float>(480, 0.0f));
+  EXPECT_EQ(Status(buffer), DSBSTATUS_PLAYING);  // what DSPlay's round robin looks at
+  headless::RenderAudio(240);
+  EXPECT_EQ(Status(buffer), 0u);
+  soft::SetVolumes(100, 100);
 }
 
 TEST_F(SoundBuffers, DuplicatesShareMemoryButPlayOnTheirOwn) {

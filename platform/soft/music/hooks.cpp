@@ -7,11 +7,10 @@
 namespace soft {
 namespace {
 
-constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-
 struct HookState {
   std::mutex mutex;
-  std::string soundfont = kDefaultSoundFont;
+  std::string soundfont;  // empty: searched for
+  bool chosen = false;
   bool recording = false;
   std::vector<MidiRecord> records;
 };
@@ -23,14 +22,20 @@ HookState& State() {
 
 }  // namespace
 
-void SetSoundFontPath(std::string path) {
+void SetSoundFontPath(std::string path, bool chosen) {
   std::lock_guard lock(State().mutex);
   State().soundfont = std::move(path);
+  State().chosen = chosen && !State().soundfont.empty();
 }
 
 std::string SoundFontPath() {
   std::lock_guard lock(State().mutex);
   return State().soundfont;
+}
+
+bool SoundFontChosen() {
+  std::lock_guard lock(State().mutex);
+  return State().chosen;
 }
 
 void StartMidiRecording() {

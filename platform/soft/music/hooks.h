@@ -1,5 +1,5 @@
-// Test hooks of the music platform: which SoundFont the synthesiser loads, and a record of every
-// MIDI message the sequencer sends, with its frame, so tests need not listen to the audio.
+// Hooks of the music platform: which SoundFont the synthesiser loads, and a record of every MIDI
+// message the sequencer sends, with its frame, so tests need not listen to the audio.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,13 @@
 
 namespace soft {
 
-// The SoundFont that the next default port loads; by default the system's General MIDI one.
-void SetSoundFontPath(std::string path);
+// The SoundFont that the next default port loads. Empty, as at the start: the first one that
+// loads of those found in the desktop's SoundFont folders (soundfont_search.h). A path: that file
+// alone; `chosen` marks the player's own choice (--soundfont), and a chosen file that cannot be
+// loaded is also told on stderr, not only in debug output.
+void SetSoundFontPath(std::string path, bool chosen = false);
 std::string SoundFontPath();
+bool SoundFontChosen();
 
 struct MidiRecord {
   std::int64_t frame;  // frames at 48,000 Hz since the port was added

@@ -1,10 +1,51 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/backend.h"
 #include "platform/debug.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/hooks.h"
+#include "platform/soft/music/library_log.h"
 #include "platform/soft/music/objects.h"
+#include "platform/soft/music/soundfont_search.h"
 
 namespace soft::music {
+namespace {
+
+// A debug line of plain ASCII, whatever bytes a path holds.
+void Report(std::string line) {
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  OutputDebugStringA(line.c_str());
+}
+
+// The given SoundFont, or the first of those found that loads. Null: the music is silent, and the
+// game plays the same either way.
+std::unique_ptr<Synth> OpenSynth() {
+  const std::string given = SoundFontPath();
+  const std::vector<std::string> candidates =
+      given.empty() ? SoundFontCandidates(SoundFontFolders(&std::getenv))
+                    : std::vector<std::string>{given};
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    std::unique_ptr<Synth> synth = Synth::Open(candidates[i]);
+    PassOnLibraryMessages();
+    if (synth) return synth;
+    const bool last = i + 1 == candidates.size();
+    Report("Music: cannot load the SoundFont " + candidates[i] +
+           (last ? ", music is silent\n" : "\n"));
+  }
+  if (candidates.empty()) Report("Music: no SoundFont found, music is silent\n");
+  if (SoundFontChosen()) {
+    // The player named this file: tell them, not only the debug output.
+    std::fprintf(stderr, "karuneo: cannot load the SoundFont %s; the music is silent\n",
+                 given.c_str());
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 HRESULT Performance::Init(DirectMusic** music, void*, HWND) {
   if (const HRESULT fault = TakeFault("Init"); fault != 0) return fault;
@@ -26,17 +67,8 @@ HRESULT Performance::AddPort(void* port) {
   if (!ready_) return DMUS_E_NOT_INIT;
   if (port != nullptr) return E_INVALIDARG;  // only the default port exists here
   if (port_) return S_OK;
-  const std::string soundfont = SoundFontPath();
-  std::unique_ptr<Synth> synth = Synth::Open(soundfont);
-  if (!synth) {
-    // The music goes on without sound: the game plays the same either way.
-    std::string line = "Music: no SoundFont at " + soundfont + ", music is silent\n";
-    for (char& c : line)
-      if (static_cast<unsigned char>(c) >= 0x80) c = '?';  // the line stays plain ASCII
-    OutputDebugStringA(line.c_str());
-  }
-  port_ = std::make_unique<MusicPort>(std::move(synth));
-  Mixer::Instance().Attach(port_.get());
+  port_ = std::make_unique<MusicPort>(OpenSynth());
+  Mixer::Instance().Attach(port_.get(), SourceKind::kMusic);
   return S_OK;
 }
 
@@ -44,6 +76,7 @@ HRESULT Performance::PlaySegment(MusicSegment* segment, DWORD, REFERENCE_TIME,
                                  void** segment_state) {
   if (segment_state != nullptr) *segment_state = nullptr;  // no segment states are kept
   if (!ready_ || !port_) return DMUS_E_NOT_INIT;
+  PassOnLibraryMessages();  // what the synthesiser said while playing
   auto* ours = dynamic_cast<Segment*>(segment);
   if (ours == nullptr) return E_POINTER;
   // Every boundary flag starts the segment at once, in place of the one playing.
@@ -53,6 +86,7 @@ HRESULT Performance::PlaySegment(MusicSegment* segment, DWORD, REFERENCE_TIME,
 
 HRESULT Performance::Stop(MusicSegment* segment, void*, MUSIC_TIME, DWORD flags) {
   if (!ready_ || !port_) return DMUS_E_NOT_INIT;
+  PassOnLibraryMessages();
   // Only one segment ever plays, so stopping any segment stops that one.
   (void)segment;
   port_->Stop((flags & DMUS_SEGF_MEASURE) != 0);

@@ -4,24 +4,18 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/soft/mixer.h"
+#include "platform/soft/music/library_log.h"
 
 namespace soft::music {
 namespace {
 
 constexpr int kScratchFrames = 1024;
 constexpr int kPolyphony = 40;
-
-// FluidSynth reports to stderr by default; a missing SoundFont is ours to report, once.
-void QuietFluidSynth() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
-  });
-}
+// FluidSynth's own default of 0.2 leaves our pieces near -28 dBFS RMS with TimGM6mb, far under
+// the effects; this brings them to about -20 dBFS. Other SoundFonts play louder or softer.
+constexpr double kGain = 0.52;
 
 // Debian's FluidSynth is built with OpenMP, and for every block it renders it starts a team of
 // threads that spin at a barrier: that costs more than the voices themselves. The thread that
@@ -47,7 +41,7 @@ struct Synth::Handles {
 };
 
 std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
-  QuietFluidSynth();
+  RouteLibraryMessages();
   auto handles = std::make_unique<Handles>();
   handles->settings = new_fluid_settings();
   if (!handles->settings) return nullptr;
@@ -59,6 +53,7 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
   // 40 voices and linear interpolation keep even 16 busy channels under 3% of a core; when the
   // voices run out, FluidSynth takes released and quiet ones first, so fading tails go first.
   fluid_settings_setint(handles->settings, "synth.polyphony", kPolyphony);
+  fluid_settings_setnum(handles->settings, "synth.gain", kGain);
   handles->synth = new_fluid_synth(handles->settings);
   if (!handles->synth) return nullptr;
   fluid_synth_set_interp_method(handles->synth, -1, FLUID_INTERP_LINEAR);
