@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/soft/core/folders.h"
 
 namespace {
 
@@ -46,6 +47,14 @@ int main(int argc, char** argv) {
   }
   const app::Options& options = command_line.options;
   platform::sdl::Install(BackendSettings(options));
+  // Where the game's files are: a run folder holding bmp/ keeps everything, an install reads its
+  // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
+  // are.
+  const soft::Folders folders =
+      soft::ChooseFolders(soft::QueryThisProcess(options.data_dir, options.save_dir));
+  soft::SetFolders(folders);
+  if (const std::string problem = soft::CheckSaveFolder(folders.save); !problem.empty())
+    std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
   char no_arguments[] = "";
   return WinMain(nullptr, nullptr, no_arguments, 1);
 }

@@ -1,5 +1,6 @@
 // Files and resources. Names come Windows-style ("bmp\back.bmp"), relative to the working
-// directory; the platform maps the backslash to the host's separator.
+// directory; the platform maps the backslash to the host's separator and places the game's assets
+// and its score files in the folders the program was given (the working directory by default).
 #pragma once
 
 #include <cstdio>
@@ -10,7 +11,8 @@
 namespace crt {
 // fopen with a Windows-style name; the stream is an ordinary C stream (fscanf, fprintf, fclose).
 std::FILE* fopen(const char* name, const char* mode);
-// The host path for a Windows-style name.
+// The host path for a Windows-style name: an absolute one as it stands, a relative one in the
+// data folder (bmp\, wave\, midi\) or the save folder (anything else), a leading ".\" dropped.
 std::string HostPath(const char* name);
 // The current working directory (as the C library's _getcwd: null when it does not fit).
 char* getcwd(char* buffer, int size);

@@ -2,19 +2,25 @@
 // the platform's seam.
 #include "platform/backend.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/report.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/video.h"
+#include "platform/soft/core/folders.h"
 #include "platform/soft/core/state.h"
+#include "platform/soft/display/display_control.h"
 #include "platform/soft/mixer.h"
 #include "platform/text.h"
 
@@ -26,6 +32,15 @@ class SdlBackend final : public Backend {
   void Configure(const Settings& settings) {
     settings_ = settings;
     video_.set_start_windowed(settings.windowed);
+    if (log_ != nullptr) std::fclose(log_);
+    log_ = nullptr;
+    if (!settings.log_path.empty()) {
+      log_ = std::fopen(settings.log_path.c_str(), "ae");
+      if (log_ == nullptr)
+        std::fprintf(stderr, "karuneo: cannot open the log %s: %s\n", settings.log_path.c_str(),
+                     std::strerror(errno));
+    }
+    reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_);
   }
   const Settings& settings() const { return settings_; }
 
@@ -34,6 +49,9 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "karuneo: cannot open the window: %s\n", video_.error().c_str());
       return false;
     }
+    // Without a font the game still runs; its texts are not drawn.
+    if (const std::string problem = soft::FontProblem(); !problem.empty())
+      std::fprintf(stderr, "karuneo: %s; texts are not drawn\n", problem.c_str());
     return true;
   }
 
@@ -59,6 +77,7 @@ class SdlBackend final : public Backend {
       if (event.type == SDL_RENDER_DEVICE_RESET) video_.DropTextures();
       translator_.Translate(event, out);
       if (translator_.TakeToggleRequest()) video_.ToggleFullscreen();
+      if (translator_.TakeScreenshotRequest()) SaveShownPicture();
     }
   }
 
@@ -72,6 +91,7 @@ class SdlBackend final : public Backend {
   }
 
   void Present(const Picture& picture) override {
+    shown_.Keep(picture);
     video_.Show(picture);
     pacer_.Wait();
   }
@@ -86,10 +106,12 @@ class SdlBackend final : public Backend {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
-  void DebugOutput(const char* text_cp932) override { WriteDebugOutput(text_cp932); }
+  void DebugOutput(const char* text_cp932) override { reporter_.Debug(text_cp932); }
 
   void MessageBox(const char* text_cp932, const char* caption_cp932) override {
-    ShowMessageBox(video_.window(), text_cp932, caption_cp932);
+    const std::string text = Cp932ToUtf8(text_cp932);
+    const std::string caption = Cp932ToUtf8(caption_cp932);
+    reporter_.Box(caption, text, ShowMessageBox(video_.window(), text, caption));
   }
 
   void OpenAudio() override { audio_.Open(); }
@@ -97,13 +119,30 @@ class SdlBackend final : public Backend {
 
   Video& video() { return video_; }
   FramePacer& pacer() { return pacer_; }
+  Reporter& reporter() { return reporter_; }
 
  private:
+  // Into the save folder's screenshots/; the path (or why not) on stderr.
+  void SaveShownPicture() {
+    if (shown_.empty()) return;
+    const std::string& save = soft::CurrentFolders().save;
+    std::string error;
+    const std::string path = SaveScreenshot(save.empty() ? "screenshots" : save + "/screenshots",
+                                            shown_.picture(), std::time(nullptr), error);
+    if (path.empty())
+      std::fprintf(stderr, "karuneo: no screenshot: %s\n", error.c_str());
+    else
+      std::fprintf(stderr, "karuneo: screenshot %s\n", path.c_str());
+  }
+
   Settings settings_;
   Video video_;
   EventTranslator translator_;
   FramePacer pacer_;
   AudioOut audio_;
+  Reporter reporter_;
+  std::FILE* log_ = nullptr;
+  ShownPicture shown_;
 };
 
 SdlBackend& TheBackend() {
@@ -115,6 +154,7 @@ SdlBackend& TheBackend() {
 // At exit the audio thread must stop before the mixer's state is destroyed: the mixer is made
 // first, so this handler, registered after it, runs before the mixer goes.
 void ShutDownAtExit() {
+  TheBackend().reporter().Finish();
   TheBackend().CloseAudio();
   TheBackend().CloseWindow();
   SDL_Quit();

@@ -24,6 +24,12 @@ class EventTranslator {
     toggle_requested_ = false;
     return requested;
   }
+  // F12, kept from the game like Alt+Enter.
+  bool TakeScreenshotRequest() {
+    const bool requested = screenshot_requested_;
+    screenshot_requested_ = false;
+    return requested;
+  }
 
  private:
   void Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out);
@@ -31,6 +37,7 @@ class EventTranslator {
   std::array<bool, SDL_NUM_SCANCODES> held_{};
   std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
   bool toggle_requested_ = false;
+  bool screenshot_requested_ = false;
 };
 
 }  // namespace platform::sdl

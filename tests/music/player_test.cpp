@@ -7,6 +7,7 @@
 
 #include "music/music.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/core/folders.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/hooks.h"
 #include "platform/window.h"
@@ -322,6 +323,33 @@ TEST(MusicObjects, SegmentTimesStayWithinTheSegment) {
   segment->Release();
   loader->Release();
   fs::remove_all(dir);
+}
+
+TEST(MusicObjects, TheWorkingDirectoryAsSearchDirectoryMeansTheDataFolder) {
+  headless::Install();
+  const fs::path data = fs::temp_directory_path() / ("karuneo-data-" + std::to_string(::getpid()));
+  WriteFile(data / "midi" / "piece.mid", midi_test::SimplePiece(1));
+  soft::SetFolders({data.string(), ""});
+  MusicLoader* loader = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IDirectMusicLoader, reinterpret_cast<void**>(&loader)),
+            S_OK);
+  DMUS_OBJECTDESC desc = {};
+  desc.dwSize = sizeof desc;
+  desc.dwValidData = DMUS_OBJ_FILENAME;
+  std::u16string_view name = u"midi\\piece.mid";
+  std::copy(name.begin(), name.end(), desc.wszFileName);
+  for (const char16_t* directory : {u".", u""}) {
+    loader->SetSearchDirectory(GUID_DirectMusicAllTypes, directory, FALSE);
+    MusicSegment* segment = nullptr;
+    ASSERT_EQ(
+        loader->GetObject(&desc, IID_IDirectMusicSegment2, reinterpret_cast<void**>(&segment)),
+        S_OK);
+    segment->Release();
+  }
+  loader->Release();
+  soft::SetFolders({});
+  fs::remove_all(data);
 }
 
 }  // namespace

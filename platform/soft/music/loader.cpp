@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/midi_reader.h"
 #include "platform/soft/music/objects.h"
@@ -66,7 +67,10 @@ HRESULT Loader::GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) {
   if (!name) return DMUS_E_LOADER_FAILEDOPEN;
   for (char& c : *name)
     if (c == '\\') c = '/';  // Windows-style names: "midi\title.mid"
-  const std::string path = directory_ + "/" + *name;
+  // A relative search directory (the working directory, ".") is the files service's to place:
+  // the joined name goes to the data folder.
+  const std::string joined = directory_ + "/" + *name;
+  const std::string path = directory_.front() == '/' ? joined : crt::HostPath(joined.c_str());
 
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
   if (!bytes) return DMUS_E_LOADER_FAILEDOPEN;
