@@ -339,7 +339,10 @@ TEST(MusicObjects, TheWorkingDirectoryAsSearchDirectoryMeansTheDataFolder) {
   desc.dwValidData = DMUS_OBJ_FILENAME;
   std::u16string_view name = u"midi\\piece.mid";
   std::copy(name.begin(), name.end(), desc.wszFileName);
-  for (const char16_t* directory : {u".", u""}) {
+  // ".", empty (the same) and the working directory's full path all stand for the game's folder.
+  const std::string working = fs::current_path().string();  // ASCII: the test's folder
+  const std::u16string wide_working(working.begin(), working.end());
+  for (const char16_t* directory : {u".", u"", wide_working.c_str()}) {
     loader->SetSearchDirectory(GUID_DirectMusicAllTypes, directory, FALSE);
     MusicSegment* segment = nullptr;
     ASSERT_EQ(

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,15 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
   return bytes;
 }
 
+// "." or the working directory's full path, as getcwd gives it.
+bool IsWorkingDirectory(const std::string& directory) {
+  if (directory == "." || directory == "./") return true;
+  std::error_code error;
+  const std::filesystem::path working = std::filesystem::current_path(error);
+  return !error &&
+         std::filesystem::path(directory).lexically_normal() == working.lexically_normal();
+}
+
 }  // namespace
 
 HRESULT Loader::SetSearchDirectory(const GUID&, const WCHAR* directory, BOOL) {
@@ -67,10 +77,10 @@ HRESULT Loader::GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) {
   if (!name) return DMUS_E_LOADER_FAILEDOPEN;
   for (char& c : *name)
     if (c == '\\') c = '/';  // Windows-style names: "midi\title.mid"
-  // A relative search directory (the working directory, ".") is the files service's to place:
-  // the joined name goes to the data folder.
-  const std::string joined = directory_ + "/" + *name;
-  const std::string path = directory_.front() == '/' ? joined : crt::HostPath(joined.c_str());
+  // The working directory as search directory stands for the game's own folder: the files
+  // service places "midi/..." in the data folder. Any other folder is taken as it is.
+  const std::string path =
+      IsWorkingDirectory(directory_) ? crt::HostPath(name->c_str()) : directory_ + "/" + *name;
 
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
   if (!bytes) return DMUS_E_LOADER_FAILEDOPEN;
