@@ -75,6 +75,7 @@ TEST(SdlNoDisplayTest, DebugOutputOnlyWhenAskedBoxesAlwaysInUtf8) {
       {false, false, box},  // quiet: only the box that could not be shown
       {true, false, box + debug},
       {false, true, box},
+      {true, true, box + debug},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "debug " << c.debug << ", log " << c.log);
@@ -102,6 +103,22 @@ TEST(SdlNoDisplayTest, DebugOutputOnlyWhenAskedBoxesAlwaysInUtf8) {
   Install();
   EXPECT_EQ(ReadFile(log_path), "[message box] " + box + debug + "more\n");
   std::remove(log_path.c_str());
+}
+
+TEST(SdlDummyVideoTest, NoFontIsSaidInOneLineAndTheWindowStillOpens) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // A fontconfig that knows no font at all.
+  const std::string conf = testing::TempDir() + "karuneo-nofonts-" + std::to_string(getpid());
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  Install();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(CurrentBackend().OpenWindow(Cp932("カルネオ")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "karuneo: no font (Unifont JP or Unifont) is known to fontconfig; texts are not "
+            "drawn\n");
+  CurrentBackend().CloseWindow();
+  std::remove(conf.c_str());
 }
 
 TEST(SdlClockTest, CalendarTimeAndRealSleep) {
@@ -190,13 +207,14 @@ TEST(SdlDummyVideoTest, WindowPresentsAndPacesAt60Hz) {
   std::vector<std::uint8_t> pixels(640 * 480, 7);
   PALETTEENTRY palette[256] = {};
   const Picture picture{pixels.data(), 640, 480, 640, palette};
-  CurrentBackend().Present(picture);  // starts the clock
+  // The first flip starts the clock and returns a frame later, so 31 flips take 31 frames at
+  // least, counted from before the first (a late return of the first cannot shorten the count).
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 30; ++i) CurrentBackend().Present(picture);
+  for (int i = 0; i < 31; ++i) CurrentBackend().Present(picture);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // Never faster than 60 a second; how much slower depends on the machine, so no upper bound.
-  EXPECT_GE(ms, 30 * 1000.0 / 60 - 1.0);
+  EXPECT_GE(ms, 31 * 1000.0 / 60 - 1.0);
   const Layout& layout = CurrentVideo().last_layout();
   EXPECT_GT(layout.dest.w, 0);
   EXPECT_EQ(layout.dest.w * 3, layout.dest.h * 4);
