@@ -106,10 +106,10 @@ FolderQuery QueryThisProcess(std::string data_option, std::string save_option) {
 
 std::string CheckSaveFolder(const std::string& folder) {
   if (folder.empty()) return "";
-  const fs::path wanted = fs::absolute(fs::path(folder));
+  std::error_code error;
+  const fs::path wanted = fs::absolute(fs::path(folder), error).lexically_normal();
   // The folder itself, or else the nearest part of its path that exists, which must take the rest.
   fs::path probe = wanted;
-  std::error_code error;
   while (!fs::exists(probe, error) && probe.has_relative_path()) probe = probe.parent_path();
   const std::string what =
       (probe == wanted ? "cannot write the save folder " : "cannot make the save folder ") + folder;
