@@ -2,7 +2,7 @@
 # Both install what they need on a fresh Debian 12 machine first.
 
 DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
-        libsdl2-dev libfluidsynth-dev libfreetype-dev libpng-dev \
+        libsdl2-dev libfluidsynth-dev libfreetype-dev libfontconfig-dev libpng-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
         xvfb xdotool x11-apps \

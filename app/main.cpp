@@ -7,12 +7,13 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/soft/core/folders.h"
 #include "platform/soft/mixer.h"
 #include "platform/soft/music/hooks.h"
 
 namespace {
 
-platform::sdl::Settings BackendSettings(const app::Options& options) {
+platform::sdl::Settings BackendSettings(const app::Options& options, const soft::Folders& folders) {
   using Settings = platform::sdl::Settings;
   Settings settings;
   settings.windowed = options.windowed;
@@ -24,9 +25,8 @@ platform::sdl::Settings BackendSettings(const app::Options& options) {
                                                                      : Settings::Renderer::kAuto;
   settings.gamepad = options.gamepad;
   // SDL's community controller mappings, if the player keeps a copy beside the saved games.
-  settings.controller_mappings_file = options.save_dir.empty()
-                                          ? "gamecontrollerdb.txt"
-                                          : options.save_dir + "/gamecontrollerdb.txt";
+  settings.controller_mappings_file =
+      (folders.save.empty() ? std::string(".") : folders.save) + "/gamecontrollerdb.txt";
   settings.debug = options.debug;
   settings.log_path = options.log_path;
   return settings;
@@ -51,7 +51,15 @@ int main(int argc, char** argv) {
       break;
   }
   const app::Options& options = command_line.options;
-  platform::sdl::Install(BackendSettings(options));
+  // Where the game's files are: a run folder holding bmp/ keeps everything, an install reads its
+  // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
+  // are.
+  const soft::Folders folders =
+      soft::ChooseFolders(soft::QueryThisProcess(options.data_dir, options.save_dir));
+  soft::SetFolders(folders);
+  if (const std::string problem = soft::CheckSaveFolder(folders.save); !problem.empty())
+    std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
+  platform::sdl::Install(BackendSettings(options, folders));
   // Sound: the music's SoundFont (searched for when none is named) and the player's volumes.
   if (!options.soundfont.empty()) soft::SetSoundFontPath(options.soundfont, /*chosen=*/true);
   soft::SetVolumes(options.music_volume, options.sound_volume);

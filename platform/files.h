@@ -1,5 +1,6 @@
 // Files and resources. Names come Windows-style ("bmp\back.bmp"), relative to the working
-// directory; the platform maps the backslash to the host's separator.
+// directory; the platform maps the backslash to the host's separator and places the game's assets
+// and its score files in the folders the program was given (the working directory by default).
 #pragma once
 
 #include <cstdio>
@@ -12,7 +13,8 @@ namespace crt {
 // A write mode replaces the old file only when fclose succeeds; text read ("r") skips a UTF-8
 // byte-order mark.
 std::FILE* fopen(const char* name, const char* mode);
-// The host path for a Windows-style name.
+// The host path for a Windows-style name: an absolute one as it stands, a relative one in the
+// data folder (bmp\, wave\, midi\) or the save folder (anything else), a leading ".\" dropped.
 std::string HostPath(const char* name);
 // The current working directory as "." (null when even that does not fit), so that a working
 // directory of any length can be named in 260 bytes.

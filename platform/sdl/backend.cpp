@@ -2,9 +2,12 @@
 // and reporting to the platform's seam.
 #include "platform/backend.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,10 +18,13 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/report.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/video.h"
+#include "platform/soft/core/folders.h"
 #include "platform/soft/core/state.h"
+#include "platform/soft/display/display_control.h"
 #include "platform/soft/mixer.h"
 #include "platform/text.h"
 
@@ -30,6 +36,15 @@ class SdlBackend final : public Backend {
   void Configure(const Settings& settings) {
     settings_ = settings;
     video_.set_start_windowed(settings.windowed);
+    if (log_ != nullptr) std::fclose(log_);
+    log_ = nullptr;
+    if (!settings.log_path.empty()) {
+      log_ = std::fopen(settings.log_path.c_str(), "ae");
+      if (log_ == nullptr)
+        std::fprintf(stderr, "karuneo: cannot open the log %s: %s\n", settings.log_path.c_str(),
+                     std::strerror(errno));
+    }
+    reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_);
   }
   const Settings& settings() const { return settings_; }
 
@@ -38,9 +53,12 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "karuneo: cannot open the window: %s\n", video_.error().c_str());
       return false;
     }
+    // Without a font the game still runs; its texts are not drawn.
+    if (const std::string problem = soft::FontProblem(); !problem.empty())
+      std::fprintf(stderr, "karuneo: %s; texts are not drawn\n", problem.c_str());
     if (settings_.gamepad) {
       gamepads_.Start(settings_.controller_mappings_file,
-                      [this](const std::string& line) { Note(line); });
+                      [this](const std::string& line) { reporter_.Note(line); });
     }
     return true;
   }
@@ -72,6 +90,7 @@ class SdlBackend final : public Backend {
       gamepads_.Translate(event, translator_.holders(), out);
       translator_.Translate(event, out);
       if (translator_.TakeToggleRequest()) video_.ToggleFullscreen();
+      if (translator_.TakeScreenshotRequest()) SaveShownPicture();
     }
   }
 
@@ -85,6 +104,7 @@ class SdlBackend final : public Backend {
   }
 
   void Present(const Picture& picture) override {
+    shown_.Keep(picture);
     video_.Show(picture);
     pacer_.Wait();
     if (present_hook_) present_hook_(presented_);
@@ -101,10 +121,12 @@ class SdlBackend final : public Backend {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
-  void DebugOutput(const char* text_cp932) override { WriteDebugOutput(text_cp932); }
+  void DebugOutput(const char* text_cp932) override { reporter_.Debug(text_cp932); }
 
   void MessageBox(const char* text_cp932, const char* caption_cp932) override {
-    ShowMessageBox(video_.window(), text_cp932, caption_cp932);
+    const std::string text = Cp932ToUtf8(text_cp932);
+    const std::string caption = Cp932ToUtf8(caption_cp932);
+    reporter_.Box(caption, text, ShowMessageBox(video_.window(), text, caption));
   }
 
   void OpenAudio() override { audio_.Open(); }
@@ -116,14 +138,20 @@ class SdlBackend final : public Backend {
     present_hook_ = std::move(hook);
     presented_ = 0;
   }
+  Reporter& reporter() { return reporter_; }
 
  private:
-  // The backend's own lines (UTF-8), shown only when debug output was asked for.
-  void Note(const std::string& line) const {
-    if (!settings_.debug) return;
-    const std::string text = DebugLine(line);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+  // Into the save folder's screenshots/; the path (or why not) on stderr.
+  void SaveShownPicture() {
+    if (shown_.empty()) return;
+    const std::string& save = soft::CurrentFolders().save;
+    std::string error;
+    const std::string path = SaveScreenshot(save.empty() ? "screenshots" : save + "/screenshots",
+                                            shown_.picture(), std::time(nullptr), error);
+    if (path.empty())
+      std::fprintf(stderr, "karuneo: no screenshot: %s\n", error.c_str());
+    else
+      std::fprintf(stderr, "karuneo: screenshot %s\n", path.c_str());
   }
 
   Settings settings_;
@@ -134,6 +162,9 @@ class SdlBackend final : public Backend {
   AudioOut audio_;
   std::function<void(int)> present_hook_;
   int presented_ = 0;
+  Reporter reporter_;
+  std::FILE* log_ = nullptr;
+  ShownPicture shown_;
 };
 
 SdlBackend& TheBackend() {
@@ -145,6 +176,7 @@ SdlBackend& TheBackend() {
 // At exit the audio thread must stop before the mixer's state is destroyed: the mixer is made
 // first, so this handler, registered after it, runs before the mixer goes.
 void ShutDownAtExit() {
+  TheBackend().reporter().Finish();
   TheBackend().CloseAudio();
   TheBackend().CloseWindow();
   SDL_Quit();

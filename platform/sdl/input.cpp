@@ -36,6 +36,11 @@ int VirtualKeyOf(SDL_Scancode scancode) {
 void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out) {
   const SDL_Scancode code = key.keysym.scancode;
   if (code < 0 || code >= SDL_NUM_SCANCODES) return;
+  // F12 takes a screenshot; the game never sees it.
+  if (code == SDL_SCANCODE_F12) {
+    if (down && key.repeat == 0) screenshot_requested_ = true;
+    return;
+  }
   const int vk = VirtualKeyOf(code);
   if (vk == 0) return;
   if (down) {

@@ -25,6 +25,12 @@ class EventTranslator {
     toggle_requested_ = false;
     return requested;
   }
+  // F12, kept from the game like Alt+Enter.
+  bool TakeScreenshotRequest() {
+    const bool requested = screenshot_requested_;
+    screenshot_requested_ = false;
+    return requested;
+  }
 
   // Who holds each game key; controllers add their holds here, so a key is up only when no
   // source holds it.
@@ -37,6 +43,7 @@ class EventTranslator {
   std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
   bool toggle_requested_ = false;
   KeyHolders holders_;
+  bool screenshot_requested_ = false;
 };
 
 }  // namespace platform::sdl

@@ -1,7 +1,5 @@
 #include "platform/sdl/report.h"
 
-#include <cstdio>
-
 #include "platform/text.h"
 
 namespace platform::sdl {
@@ -13,21 +11,62 @@ std::string DebugLine(std::string_view utf8) {
   return line;
 }
 
-void WriteDebugOutput(const char* text_cp932) {
-  const std::string line = DebugLine(Cp932ToUtf8(text_cp932));
-  // One write per line, so lines from other threads never interleave inside it.
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+void Reporter::SetOutputs(std::FILE* echo, std::FILE* log) {
+  std::lock_guard lock(mutex_);
+  echo_ = echo;
+  log_ = log;
 }
 
-void ShowMessageBox(SDL_Window* parent, const char* text_cp932, const char* caption_cp932) {
-  const std::string text = Cp932ToUtf8(text_cp932);
-  const std::string caption = Cp932ToUtf8(caption_cp932);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent) == 0)
-    return;
-  const std::string line = DebugLine(caption + ": " + text);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+void Reporter::WriteLine(const std::string& line_utf8) {
+  // One write per line, so lines from other threads never interleave inside it.
+  for (std::FILE* out : {echo_, log_}) {
+    if (out == nullptr) continue;
+    std::fwrite(line_utf8.data(), 1, line_utf8.size(), out);
+    std::fflush(out);
+  }
+}
+
+void Reporter::Debug(const char* text_cp932) {
+  std::lock_guard lock(mutex_);
+  if (echo_ == nullptr && log_ == nullptr) return;
+  pending_ += text_cp932;
+  const std::size_t end = pending_.rfind('\n');
+  if (end == std::string::npos) return;
+  // Converted as whole lines, so a character split between pieces stays whole.
+  WriteLine(Cp932ToUtf8(std::string_view(pending_).substr(0, end + 1)));
+  pending_.erase(0, end + 1);
+}
+
+void Reporter::Note(std::string_view line_utf8) {
+  std::lock_guard lock(mutex_);
+  WriteLine(DebugLine(line_utf8));
+}
+
+void Reporter::Box(std::string_view caption_utf8, std::string_view text_utf8, bool shown) {
+  std::lock_guard lock(mutex_);
+  const std::string line = DebugLine(std::string(caption_utf8) + ": " + std::string(text_utf8));
+  if (!shown) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
+  if (log_ != nullptr) {
+    const std::string logged = "[message box] " + line;
+    std::fwrite(logged.data(), 1, logged.size(), log_);
+    std::fflush(log_);
+  }
+}
+
+void Reporter::Finish() {
+  std::lock_guard lock(mutex_);
+  if (pending_.empty()) return;
+  WriteLine(DebugLine(Cp932ToUtf8(pending_)));
+  pending_.clear();
+}
+
+bool ShowMessageBox(SDL_Window* parent, const std::string& text_utf8,
+                    const std::string& caption_utf8) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption_utf8.c_str(), text_utf8.c_str(),
+                                  parent) == 0;
 }
 
 }  // namespace platform::sdl

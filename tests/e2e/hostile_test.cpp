@@ -94,7 +94,7 @@ TEST_F(WholeGameTest, AnOversizedWaveAndPieceAreRefusedAndTheGameGoesOn) {
   EXPECT_NE(log.find("★DSLoadWave : CreateSoundBuffer Error !!  : Error code| DSERR_OUTOFMEMORY |"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("Music: cannot load ./midi/title.mid: larger than any piece this program "
+  EXPECT_NE(log.find("Music: cannot load midi/title.mid: larger than any piece this program "
                      "plays\n"),
             std::string::npos)
       << log;

@@ -12,6 +12,7 @@
 
 #include "music/music.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/core/folders.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/hooks.h"
 #include "platform/window.h"
@@ -278,12 +279,12 @@ TEST_F(Player, AMissingOrDamagedFileLeavesTheMusicPlaying) {
   // The loader says in one debug line what it could not load, and why.
   EXPECT_EQ(headless::DebugLines(),
             (std::vector<std::string>{
-                "Music: cannot load ./midi/missing.mid: No such file or directory\n",
-                "Music: cannot load ./midi/damaged.mid: damaged, or not a standard MIDI file of "
+                "Music: cannot load midi/missing.mid: No such file or directory\n",
+                "Music: cannot load midi/damaged.mid: damaged, or not a standard MIDI file of "
                 "format 0 or 1\n",
-                "Music: cannot load ./midi/empty.mid: damaged, or not a standard MIDI file of "
+                "Music: cannot load midi/empty.mid: damaged, or not a standard MIDI file of "
                 "format 0 or 1\n",
-                "Music: cannot load ./midi/folder.mid: cannot be read\n",
+                "Music: cannot load midi/folder.mid: cannot be read\n",
                 "Music: cannot load a piece: the file name is not valid\n",
                 "Music: cannot load a piece: the file name is not valid\n"}));
 }
@@ -443,6 +444,36 @@ TEST(MusicObjects, SegmentTimesStayWithinTheSegment) {
   segment->Release();
   loader->Release();
   fs::remove_all(dir);
+}
+
+TEST(MusicObjects, TheWorkingDirectoryAsSearchDirectoryMeansTheDataFolder) {
+  headless::Install();
+  const fs::path data = fs::temp_directory_path() / ("karuneo-data-" + std::to_string(::getpid()));
+  WriteFile(data / "midi" / "piece.mid", midi_test::SimplePiece(1));
+  soft::SetFolders({data.string(), ""});
+  MusicLoader* loader = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IDirectMusicLoader, reinterpret_cast<void**>(&loader)),
+            S_OK);
+  DMUS_OBJECTDESC desc = {};
+  desc.dwSize = sizeof desc;
+  desc.dwValidData = DMUS_OBJ_FILENAME;
+  std::u16string_view name = u"midi\\piece.mid";
+  std::copy(name.begin(), name.end(), desc.wszFileName);
+  // ".", empty (the same) and the working directory's full path all stand for the game's folder.
+  const std::string working = fs::current_path().string();  // ASCII: the test's folder
+  const std::u16string wide_working(working.begin(), working.end());
+  for (const char16_t* directory : {u".", u"", wide_working.c_str()}) {
+    loader->SetSearchDirectory(GUID_DirectMusicAllTypes, directory, FALSE);
+    MusicSegment* segment = nullptr;
+    ASSERT_EQ(
+        loader->GetObject(&desc, IID_IDirectMusicSegment2, reinterpret_cast<void**>(&segment)),
+        S_OK);
+    segment->Release();
+  }
+  loader->Release();
+  soft::SetFolders({});
+  fs::remove_all(data);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The backend against real SDL: no display, message boxes and debug lines on stderr, the audio
 // device and the silent sink. Each test runs in its own process, so each sets its own environment.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -53,15 +57,68 @@ TEST(SdlNoDisplayTest, WindowFailsWithOneLineSayingWhy) {
   EXPECT_GT(err.size(), std::string("karuneo: cannot open the window: \n").size()) << err;
 }
 
-TEST(SdlNoDisplayTest, MessageBoxAndDebugOutputGoToStderrInUtf8) {
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SdlNoDisplayTest, DebugOutputOnlyWhenAskedBoxesAlwaysInUtf8) {
   NoDisplay();
+  const std::string log_path = testing::TempDir() + "karuneo-report-" + std::to_string(getpid());
+  const std::string box = "カルネオ: ビットマップがありません\n";
+  const std::string debug = "☆DSInit : OK!!\n★サーフェスの生成エラーです[bmp\\a.bmp]\n";
+  struct Case {
+    bool debug;
+    bool log;
+    std::string err;
+  } cases[] = {
+      {false, false, box},  // quiet: only the box that could not be shown
+      {true, false, box + debug},
+      {false, true, box},
+      {true, true, box + debug},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "debug " << c.debug << ", log " << c.log);
+    std::remove(log_path.c_str());
+    Settings settings;
+    settings.debug = c.debug;
+    if (c.log) settings.log_path = log_path;
+    Install(settings);
+    testing::internal::CaptureStderr();
+    CurrentBackend().MessageBox(Cp932("ビットマップがありません"), Cp932("カルネオ"));
+    CurrentBackend().DebugOutput(Cp932("☆DSInit : OK!!\n"));
+    // One line in three pieces comes out whole.
+    CurrentBackend().DebugOutput(Cp932("★サーフェスの生成エラーです["));
+    CurrentBackend().DebugOutput("bmp\\a.bmp");
+    CurrentBackend().DebugOutput("]\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    Install();  // lets the log go
+    EXPECT_EQ(ReadFile(log_path), c.log ? "[message box] " + box + debug : "");
+  }
+  // Appended, never emptied.
+  Settings settings;
+  settings.log_path = log_path;
+  Install(settings);
+  CurrentBackend().DebugOutput("more\n");
+  Install();
+  EXPECT_EQ(ReadFile(log_path), "[message box] " + box + debug + "more\n");
+  std::remove(log_path.c_str());
+}
+
+TEST(SdlDummyVideoTest, NoFontIsSaidInOneLineAndTheWindowStillOpens) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // A fontconfig that knows no font at all.
+  const std::string conf = testing::TempDir() + "karuneo-nofonts-" + std::to_string(getpid());
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
   Install();
   testing::internal::CaptureStderr();
-  CurrentBackend().MessageBox(Cp932("ビットマップがありません"), Cp932("カルネオ"));
-  CurrentBackend().DebugOutput(Cp932("☆DSInit : OK!!\n"));
-  CurrentBackend().DebugOutput("no line feed");
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "カルネオ: ビットマップがありません\n☆DSInit : OK!!\nno line feed\n");
+  EXPECT_TRUE(CurrentBackend().OpenWindow(Cp932("カルネオ")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "karuneo: no font (Unifont JP or Unifont) is known to fontconfig; texts are not "
+            "drawn\n");
+  CurrentBackend().CloseWindow();
+  std::remove(conf.c_str());
 }
 
 TEST(SdlClockTest, CalendarTimeAndRealSleep) {

@@ -1,6 +1,9 @@
 // Keyboard and window events as the game sees them, and the text of debug lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/keys.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/report.h"
@@ -103,6 +106,23 @@ TEST(SdlInputTest, AltEnterTogglesOnceAndNeverReachesTheGame) {
   EXPECT_FALSE(translator.TakeToggleRequest());
 }
 
+TEST(SdlInputTest, F12AsksForOneScreenshotAndNeverReachesTheGame) {
+  EventTranslator translator;
+  auto out = Feed(translator,
+                  {KeyEvent(SDL_SCANCODE_F12, true), KeyEvent(SDL_SCANCODE_F12, true, KMOD_NONE, 1),
+                   KeyEvent(SDL_SCANCODE_F12, false)});
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(translator.TakeScreenshotRequest());
+  EXPECT_FALSE(translator.TakeScreenshotRequest());  // a held key is one screenshot
+  // With a modifier it is still F12; the game's keys around it pass as before.
+  out = Feed(translator,
+             {KeyEvent(SDL_SCANCODE_SPACE, true), KeyEvent(SDL_SCANCODE_F12, true, KMOD_LALT),
+              KeyEvent(SDL_SCANCODE_SPACE, false)});
+  EXPECT_EQ(out.size(), 2u);
+  EXPECT_TRUE(translator.TakeScreenshotRequest());
+  EXPECT_FALSE(translator.TakeToggleRequest());
+}
+
 TEST(SdlInputTest, CloseAndFocusBecomeCloseAndActivation) {
   EventTranslator translator;
   SDL_Event quit{};
@@ -124,6 +144,45 @@ TEST(SdlReportTest, DebugLineEndsInExactlyOneLineFeed) {
   EXPECT_EQ(DebugLine("a\n\n"), "a\n\n");
   EXPECT_EQ(DebugLine(""), "\n");
   EXPECT_EQ(DebugLine("one\ntwo"), "one\ntwo\n");
+}
+
+}  // namespace
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+namespace {
+
+std::string Contents(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(SdlReportTest, PiecesMakeWholeLinesAndTheLastIsClosedAtTheEnd) {
+  std::FILE* echo = std::tmpfile();
+  std::FILE* log = std::tmpfile();
+  ASSERT_TRUE(echo != nullptr && log != nullptr);
+  Reporter reporter;
+  reporter.SetOutputs(echo, log);
+  // "☆" is 0x81 0x99 in code page 932: split between two pieces it is still one character.
+  reporter.Debug("\x81");
+  EXPECT_EQ(Contents(echo), "");
+  reporter.Debug("\x99one\ntwo\nthr");
+  EXPECT_EQ(Contents(echo), "☆one\ntwo\n");
+  reporter.Debug("ee");
+  reporter.Finish();
+  reporter.Finish();
+  EXPECT_EQ(Contents(echo), "☆one\ntwo\nthree\n");
+  EXPECT_EQ(Contents(log), Contents(echo));
+  // Nowhere to write: nothing is kept either.
+  reporter.SetOutputs(nullptr, nullptr);
+  reporter.Debug("lost");
+  reporter.SetOutputs(echo, nullptr);
+  reporter.Debug("\n");
+  EXPECT_EQ(Contents(echo), "☆one\ntwo\nthree\n\n");
+  std::fclose(echo);
+  std::fclose(log);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 story_frame() { sed -n 's/.*best .*story-\([0-9]*\)\.png.*/\1/p' "$WORK/compare.out"; }
 
 xvfb_start 1280x960x24 || exit 1
-(cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" >"$WORK/out.log" 2>"$WORK/err.log") &
+(cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug >"$WORK/out.log" \
+  2>"$WORK/err.log") &
 GAME_PID=$!
 
 # The title: its picture and prompt, wherever the background has scrolled to.

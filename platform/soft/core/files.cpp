@@ -1,4 +1,5 @@
-// Windows-style file names on the host: the backslash becomes the host's separator.
+// Windows-style file names on the host: the backslash becomes the host's separator, and a relative
+// name goes to the data or the save folder.
 #include "platform/files.h"
 
 #include <unistd.h>
@@ -9,13 +10,19 @@
 
 #include "platform/soft/core/replace_file.h"
 
+#include "platform/soft/core/folders.h"
+
 namespace crt {
 
 std::string HostPath(const char* name) {
   std::string path = name != nullptr ? name : "";
   for (char& c : path)
     if (c == '\\') c = '/';
-  return path;
+  if (path.empty() || path.front() == '/') return path;
+  // "./midi/title.mid" (the music loader's search directory joined with a name) is "midi/...".
+  std::size_t start = 0;
+  while (path.compare(start, 2, "./") == 0) start += 2;
+  return soft::PlaceRelativeName(path.substr(start));
 }
 
 namespace {

@@ -19,10 +19,12 @@ void MarkAllSurfacesLost();
 // Loses one surface; on a primary the back buffer goes with it.
 void MarkSurfaceLost(DirectDrawSurface* surface);
 
-// The font the device contexts draw text with (empty: GNU Unifont JP, the default). Setting it
-// drops the loaded font and its glyphs; a path that cannot be read means no text, said once in
-// debug output.
+// The font the device contexts draw text with (empty: the default, GNU Unifont JP or else Unifont,
+// found through fontconfig). Setting it drops the loaded font and its glyphs; a font that cannot
+// be had means no text, said once in debug output.
 void SetFontPath(std::string path);
+// Loads the font now; empty when it is ready, else why not (for a program to say at start).
+std::string FontProblem();
 
 struct LiveDisplayObjects {
   int direct_draws = 0;

@@ -11,7 +11,6 @@
 namespace soft::detail {
 
 namespace {
-constexpr char kDefaultFontPath[] = "/usr/share/fonts/opentype/unifont/unifont_jp.otf";
 constexpr int kPixelSize = 16;
 }  // namespace
 
@@ -29,7 +28,7 @@ Font& Font::Instance() {
   return font;
 }
 
-Font::Font() : path_(kDefaultFontPath) {}
+Font::Font() = default;
 Font::~Font() = default;
 
 void Font::Unload() {
@@ -40,25 +39,29 @@ void Font::Unload() {
 
 void Font::SetPath(std::string path) {
   Unload();
-  path_ = path.empty() ? std::string(kDefaultFontPath) : std::move(path);
+  path_ = std::move(path);
   reported_ = false;
 }
 
 bool Font::Ready() {
   if (tried_) return ft_ != nullptr;
   tried_ = true;
+  const std::string path = path_.empty() ? FindDefaultFontFile() : path_;
   auto ft = std::make_unique<Library>();
-  bool ok = FT_Init_FreeType(&ft->library) == 0 &&
-            FT_New_Face(ft->library, path_.c_str(), 0, &ft->face) == 0 &&
+  bool ok = !path.empty() && FT_Init_FreeType(&ft->library) == 0 &&
+            FT_New_Face(ft->library, path.c_str(), 0, &ft->face) == 0 &&
             FT_Set_Pixel_Sizes(ft->face, 0, kPixelSize) == 0;
   if (!ok) {
+    problem_ = path.empty() ? "no font (Unifont JP or Unifont) is known to fontconfig"
+                            : "cannot load the font " + path;
     if (!reported_) {
       reported_ = true;
-      const std::string line = "karuneo: no font at " + path_ + "; text is not drawn\n";
+      const std::string line = "karuneo: " + problem_ + "; text is not drawn\n";
       OutputDebugStringA(line.c_str());
     }
     return false;
   }
+  problem_.clear();
   ascender_ = static_cast<int>(ft->face->size->metrics.ascender >> 6);
   const int descender = static_cast<int>(-(ft->face->size->metrics.descender >> 6));
   cell_height_ = ascender_ + descender > 0 ? ascender_ + descender : kPixelSize;
@@ -101,4 +104,8 @@ const Glyph& Font::Find(char32_t code_point) {
 
 namespace soft {
 void SetFontPath(std::string path) { detail::Font::Instance().SetPath(std::move(path)); }
+std::string FontProblem() {
+  detail::Font& font = detail::Font::Instance();
+  return font.Ready() ? std::string() : font.problem();
+}
 }  // namespace soft

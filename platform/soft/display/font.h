@@ -1,5 +1,5 @@
-// The default font of the device contexts: GNU Unifont JP at 16 pixels through FreeType,
-// monochrome, glyphs kept once rendered. Internal to this library.
+// The default font of the device contexts: GNU Unifont JP (else Unifont) at 16 pixels through
+// FreeType, monochrome, glyphs kept once rendered. Internal to this library.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +19,21 @@ struct Glyph {
   std::vector<std::uint8_t> mask;  // width x height, 1 where the glyph is inked
 };
 
+// The file of "Unifont JP", else of "Unifont", as fontconfig knows them; empty when it knows
+// neither (a substitute it would offer in their place does not count).
+std::string FindDefaultFontFile();
+
 class Font {
  public:
   static Font& Instance();
   ~Font();
 
+  // Empty: the default font, found through fontconfig.
   void SetPath(std::string path);
   // False when the font cannot be had; the first failure is said in debug output.
   bool Ready();
+  // Why Ready() failed, in a few words.
+  const std::string& problem() const { return problem_; }
   int cell_height() const { return cell_height_; }
   // The glyph of a code point (the font's missing-glyph box for one it lacks).
   const Glyph& Find(char32_t code_point);
@@ -38,6 +45,7 @@ class Font {
   struct Library;
   std::unique_ptr<Library> ft_;
   std::string path_;
+  std::string problem_;
   bool tried_ = false;
   bool reported_ = false;
   int cell_height_ = 16;

@@ -1,11 +1,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/debug.h"
+#include "platform/files.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/midi_reader.h"
 #include "platform/soft/music/objects.h"
@@ -58,6 +60,15 @@ void ReportUnloadable(const std::string& path, const std::string& why) {
   OutputDebugStringA(line.c_str());
 }
 
+// "." or the working directory's full path, as getcwd gives it.
+bool IsWorkingDirectory(const std::string& directory) {
+  if (directory == "." || directory == "./") return true;
+  std::error_code error;
+  const std::filesystem::path working = std::filesystem::current_path(error);
+  return !error &&
+         std::filesystem::path(directory).lexically_normal() == working.lexically_normal();
+}
+
 }  // namespace
 
 HRESULT Loader::SetSearchDirectory(const GUID&, const WCHAR* directory, BOOL) {
@@ -90,7 +101,10 @@ HRESULT Loader::GetObject(DMUS_OBJECTDESC* desc, const GUID& iid, void** out) {
   }
   for (char& c : *name)
     if (c == '\\') c = '/';  // Windows-style names: "midi\title.mid"
-  const std::string path = directory_ + "/" + *name;
+  // The working directory as search directory stands for the game's own folder: the files
+  // service places "midi/..." in the data folder. Any other folder is taken as it is.
+  const std::string path =
+      IsWorkingDirectory(directory_) ? crt::HostPath(name->c_str()) : directory_ + "/" + *name;
 
   // Running out of memory takes the road of a file that cannot be read.
   try {

@@ -1,0 +1,150 @@
+// Where relative names live: the folder rules of the real program and the files service's mapping.
+#include "platform/soft/core/folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Install();
+    root_ = fs::temp_directory_path() / ("karuneo-folders-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    // A build's run folder, an install, a bare program, a folder without the game, a home.
+    for (const char* dir : {"build/run/bmp", "prefix/bin", "prefix/share/karuneo/bmp", "loose/bin",
+                            "elsewhere", "home"})
+      fs::create_directories(root_ / dir);
+    for (const char* exe : {"build/run/karuneo", "prefix/bin/karuneo", "loose/bin/karuneo"})
+      std::ofstream(root_ / exe) << "";
+  }
+  void TearDown() override {
+    soft::SetFolders({});
+    fs::remove_all(root_);
+  }
+  std::string At(const char* relative) const { return (root_ / relative).string(); }
+
+  fs::path root_;
+};
+
+soft::FolderQuery Query(std::string working, std::string exe, std::string xdg, std::string home,
+                        std::string data = "", std::string save = "") {
+  return soft::FolderQuery{working, exe, xdg, home, data, save};
+}
+
+TEST_F(FoldersTest, RunFolderInstallXdgAndOptions) {
+  const std::string home_saves = At("home/.local/share/karuneo");
+  struct Case {
+    const char* what;
+    soft::FolderQuery query;
+    std::string data, save;
+  } cases[] = {
+      {"run folder", Query(At("build/run"), At("build/run/karuneo"), "", At("home")), "", ""},
+      {"run folder, installed program",
+       Query(At("build/run"), At("prefix/bin/karuneo"), "/xdg", At("home")), "", ""},
+      {"installed", Query(At("elsewhere"), At("prefix/bin/karuneo"), "", At("home")),
+       At("prefix/bin/../share/karuneo"), home_saves},
+      {"installed, XDG_DATA_HOME",
+       Query(At("elsewhere"), At("prefix/bin/karuneo"), "/xdg", At("home")),
+       At("prefix/bin/../share/karuneo"), "/xdg/karuneo"},
+      {"relative XDG_DATA_HOME is ignored",
+       Query(At("elsewhere"), At("prefix/bin/karuneo"), "xdg", At("home")),
+       At("prefix/bin/../share/karuneo"), home_saves},
+      {"a run folder's program from elsewhere",
+       Query(At("elsewhere"), At("build/run/karuneo"), "", At("home")), At("build/run"),
+       home_saves},
+      {"no game anywhere", Query(At("elsewhere"), At("loose/bin/karuneo"), "", At("home")), "",
+       home_saves},
+      {"no home either", Query(At("elsewhere"), "", "", ""), "", ""},
+      {"options in a run folder",
+       Query(At("build/run"), At("build/run/karuneo"), "", At("home"), "/d", "/s"), "/d", "/s"},
+      {"options when installed",
+       Query(At("elsewhere"), At("prefix/bin/karuneo"), "/xdg", At("home"), "/d", "/s"), "/d",
+       "/s"},
+      {"only --save", Query(At("build/run"), At("build/run/karuneo"), "", At("home"), "", "s"), "",
+       "s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const soft::Folders folders = soft::ChooseFolders(c.query);
+    EXPECT_EQ(fs::path(folders.data).lexically_normal(), fs::path(c.data).lexically_normal());
+    EXPECT_EQ(folders.save, c.save);
+  }
+}
+
+TEST_F(FoldersTest, AssetsToTheDataFolderEverythingElseToTheSaveFolder) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"bmp\\back.bmp", "/d/bmp/back.bmp"},
+      {"BMP\\back.bmp", "/d/BMP/back.bmp"},
+      {"wave\\hit.wav", "/d/wave/hit.wav"},
+      {"midi\\title.mid", "/d/midi/title.mid"},
+      {".\\midi\\title.mid", "/d/midi/title.mid"},
+      {"././midi/title.mid", "/d/midi/title.mid"},
+      {"velno.dat", "/s/velno.dat"},
+      {".\\velno2.dat", "/s/velno2.dat"},
+      {"bmpx\\a.bmp", "/s/bmpx/a.bmp"},
+      {"bmp", "/s/bmp"},
+      {"/abs/velno.dat", "/abs/velno.dat"},
+      {"\\abs\\bmp\\a.bmp", "/abs/bmp/a.bmp"},
+      {"", ""},
+  };
+  // "/s" cannot be made here; the mapping holds all the same.
+  for (const char* data : {"/d", "/d/"}) {
+    soft::SetFolders({data, "/s"});
+    for (const auto& [name, host] : cases) EXPECT_EQ(crt::HostPath(name), host) << name;
+  }
+  soft::SetFolders({});
+  EXPECT_EQ(crt::HostPath(".\\midi\\title.mid"), "midi/title.mid");
+  EXPECT_EQ(crt::HostPath("velno.dat"), "velno.dat");
+}
+
+TEST_F(FoldersTest, SaveFolderMadeOnFirstUseForTheUserAlone) {
+  const fs::path save = root_ / "home/.local/share/karuneo";
+  soft::SetFolders({At("prefix/share/karuneo"), save.string()});
+  std::ofstream(root_ / "prefix/share/karuneo/bmp/back.bmp") << "BM";
+  // Reading an asset makes nothing.
+  std::FILE* asset = crt::fopen("bmp\\back.bmp", "rb");
+  ASSERT_NE(asset, nullptr);
+  std::fclose(asset);
+  EXPECT_FALSE(fs::exists(root_ / "home/.local"));
+  std::FILE* scores = crt::fopen("velno.dat", "w");
+  ASSERT_NE(scores, nullptr);
+  std::fputs("00042\n", scores);
+  std::fclose(scores);
+  EXPECT_TRUE(fs::exists(save / "velno.dat"));
+  for (const fs::path& made : {root_ / "home/.local", root_ / "home/.local/share", save}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+}
+
+TEST_F(FoldersTest, ASaveFolderThatCannotBeHadIsSaidAndItsFilesFailToOpen) {
+  std::ofstream(root_ / "home/file") << "";
+  EXPECT_EQ(soft::CheckSaveFolder(""), "");
+  EXPECT_EQ(soft::CheckSaveFolder(At("home")), "");
+  EXPECT_EQ(soft::CheckSaveFolder(At("home/new/karuneo")), "");  // can be made
+  EXPECT_FALSE(fs::exists(root_ / "home/new"));                  // but is not yet
+  const std::string under_file = At("home/file/karuneo");
+  EXPECT_EQ(soft::CheckSaveFolder(under_file).rfind("cannot make the save folder " + under_file, 0),
+            0u);
+  EXPECT_EQ(soft::CheckSaveFolder(At("home/file")).rfind("cannot write the save folder ", 0), 0u);
+  // The game then meets an unwritable file, as it would anywhere.
+  soft::SetFolders({"", under_file});
+  EXPECT_EQ(crt::fopen("velno.dat", "w"), nullptr);
+  EXPECT_EQ(crt::fopen("velno.dat", "r"), nullptr);
+}
+
+}  // namespace
