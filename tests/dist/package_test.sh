@@ -48,5 +48,41 @@ fi
 check_tree "$work/root/usr"
 [ "$version" = "$("$work/root/usr/bin/karuneo" --version | cut -d' ' -f2)" ] ||
   bad "package version $version, program $("$work/root/usr/bin/karuneo" --version)"
+
+# Started from another folder with a home of its own, in an X server: it finds its files beside
+# itself (every picture registered, no box), keeps its saves in the home, and Esc ends it with 0.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  WORK=$work
+  # shellcheck source=../sdl/xvfb_lib.sh
+  . "$(dirname "$0")/../sdl/xvfb_lib.sh"
+  trap 'xvfb_stop; rm -rf "$work"' EXIT
+  mkdir -p "$work/home" "$work/elsewhere"
+  if xvfb_start 800x600x24; then
+    (cd "$work/elsewhere" && exec env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy \
+      "$work/root/usr/bin/karuneo" --log "$work/game.log" >"$work/game.out" 2>"$work/game.err") &
+    game=$!
+    if wait_for_line "$work/game.log" 120 'tblSurface\[9\]' &&
+      xdotool search --sync --onlyvisible --name . >/dev/null 2>&1; then
+      # The first frames run before the key is read; Esc is taken whenever it comes.
+      for _ in $(seq 20); do
+        xdotool key Escape 2>/dev/null
+        if wait_for_exit "$game" 3; then break; fi
+      done
+      kill -0 "$game" 2>/dev/null && { kill "$game"; bad "the unpacked game did not end on Esc"; }
+      [ "${EXIT_CODE:-1}" = 0 ] || bad "the unpacked game ended with ${EXIT_CODE:-?}"
+      grep -q '^\[message box\]' "$work/game.log" && bad "the unpacked game showed a box:" &&
+        grep '^\[message box\]' "$work/game.log"
+      [ -z "$(ls -A "$work/elsewhere")" ] || bad "the unpacked game wrote into its working folder"
+    else
+      bad "the unpacked game did not load its pictures:"; cat "$work/game.log" "$work/game.err"
+      kill "$game" 2>/dev/null
+    fi
+  else
+    bad "Xvfb did not start"
+  fi
+else
+  echo "Xvfb or xdotool missing: the unpacked game is not started"
+fi
+
 [ $fail = 0 ] && echo "PASS: $(basename "$deb"): Depends: $depends"
 exit $fail
