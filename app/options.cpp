@@ -39,7 +39,7 @@ constexpr char kOptionsHelp[] =
     "  Alt+Enter   full screen / window;  F12 screenshot\n";
 
 // One option: its names and what it does with its value (null for a flag).
-struct Spec {
+struct Definition {
   const char* name;
   char short_name;
   bool takes_value;
@@ -59,8 +59,8 @@ bool ParseVolume(const std::string& text, int& out) {
   return true;
 }
 
-const std::vector<Spec>& Specs() {
-  static const std::vector<Spec> specs = {
+const std::vector<Definition>& Definitions() {
+  static const std::vector<Definition> definitions = {
       {"help", 'h', false,
        [](const std::string&, CommandLine& c) {
          c.action = Action::kHelp;
@@ -150,18 +150,18 @@ const std::vector<Spec>& Specs() {
          return !v.empty();
        }},
   };
-  return specs;
+  return definitions;
 }
 
-const Spec* FindLong(const std::string& name) {
-  for (const Spec& spec : Specs())
-    if (name == spec.name) return &spec;
+const Definition* FindLong(const std::string& name) {
+  for (const Definition& def : Definitions())
+    if (name == def.name) return &def;
   return nullptr;
 }
 
-const Spec* FindShort(char name) {
-  for (const Spec& spec : Specs())
-    if (spec.short_name != 0 && name == spec.short_name) return &spec;
+const Definition* FindShort(char name) {
+  for (const Definition& def : Definitions())
+    if (def.short_name != 0 && name == def.short_name) return &def;
   return nullptr;
 }
 
@@ -182,7 +182,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (i + 1 < args.size()) return Refuse("unexpected argument '" + args[i + 1] + "'");
       break;
     }
-    const Spec* spec = nullptr;
+    const Definition* def = nullptr;
     std::string shown;  // the option as the user wrote it, for the error line
     std::string value;
     bool has_inline_value = false;
@@ -190,25 +190,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
       shown = "--" + name;
-      spec = FindLong(name);
+      def = FindLong(name);
       if (equals != std::string::npos) {
         has_inline_value = true;
         value = arg.substr(equals + 1);
       }
     } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
       shown = arg;
-      spec = FindShort(arg[1]);
+      def = FindShort(arg[1]);
     } else {
       return Refuse("unexpected argument '" + arg + "'");
     }
-    if (spec == nullptr) return Refuse("unknown option '" + shown + "'");
-    if (spec->takes_value && !has_inline_value) {
+    if (def == nullptr) return Refuse("unknown option '" + shown + "'");
+    if (def->takes_value && !has_inline_value) {
       if (i + 1 >= args.size()) return Refuse("option '" + shown + "' needs a value");
       value = args[++i];
-    } else if (!spec->takes_value && has_inline_value) {
+    } else if (!def->takes_value && has_inline_value) {
       return Refuse("option '" + shown + "' takes no value");
     }
-    if (!spec->apply(value, result))
+    if (!def->apply(value, result))
       return Refuse("bad value '" + value + "' for option '" + shown + "'");
   }
   if (result.action == Action::kRun && !result.options.record_path.empty() &&
