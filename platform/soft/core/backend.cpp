@@ -28,6 +28,7 @@ void ResetCoreState() {
   ResetWindowState();
   ResetRandState();
   ResetComState();
+  ResetFileHook();
 }
 
 }  // namespace soft
