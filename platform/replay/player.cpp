@@ -1,6 +1,7 @@
 // The player: events, clock readings, waits and score files come from the replay; the wrapped
 // backend still shows (or captures) the pictures and paces them.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/keys.h"
@@ -54,7 +55,9 @@ Player::Player(Replay replay, platform::Backend& inner, GameHooks hooks, Options
       inner_(inner),
       hooks_(std::move(hooks)),
       options_(std::move(options)),
-      end_frame_(replay_.end_frame.value_or(replay_.last_frame + 1)),
+      // A file cut short plays its last frame, then ends.
+      end_frame_(replay_.end_frame.value_or(replay_.last_frame < INT_MAX ? replay_.last_frame + 1
+                                                                         : INT_MAX)),
       seconds_(replay_.start_seconds) {
   if (!replay_.end_frame)
     std::fprintf(stderr,

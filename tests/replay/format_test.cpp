@@ -55,7 +55,8 @@ TEST(ReplayFormatTest, ReadsEveryRecordWithCommentsBlankLinesAndCrlf) {
 
 TEST(ReplayFormatTest, AFileWithoutItsEndIsPlayableToItsLastRecord) {
   std::string error;
-  const auto replay = Parse(std::string(kHeader) + "5 down Q\n120 digest 0000000000000001\n", error);
+  const auto replay =
+      Parse(std::string(kHeader) + "5 down Q\n120 digest 0000000000000001\n", error);
   ASSERT_TRUE(replay) << error;
   EXPECT_FALSE(replay->end_frame);
   EXPECT_EQ(replay->last_frame, 120);
@@ -76,8 +77,10 @@ TEST(ReplayFormatTest, DamagedFilesNameTheirLine) {
       {"karuneo-replay x start 5\n",
        "1: replay format version 'x' is not one this program plays (it plays version 1)"},
       {"karuneo-replay 1 start 5x\n", "1: bad calendar seconds '5x'"},
-      {"karuneo-replay 1 start 5\n10 down Q\n10 up", "3: the line has no end (the file is cut short)"},
-      {"karuneo-replay 1 start 5\n10 down Q\n60 digest 01234567", "3: the line has no end (the file is cut short)"},
+      {"karuneo-replay 1 start 5\n10 down Q\n10 up",
+       "3: the line has no end (the file is cut short)"},
+      {"karuneo-replay 1 start 5\n10 down Q\n60 digest 01234567",
+       "3: the line has no end (the file is cut short)"},
       {"karuneo-replay 1 start 5\n10 jump Q\n", "2: unknown record 'jump'"},
       {"karuneo-replay 1 start 5\n10 down Shift\n",
        "2: unknown key 'Shift' (one of Q E Z C Space Tab Enter Up Down Esc)"},

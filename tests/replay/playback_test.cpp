@@ -48,9 +48,9 @@ class ReplayTest : public WholeGameTest {
     std::istringstream in(edited);
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) lines.push_back(line);
-    std::stable_sort(lines.begin() + 1, lines.end(), [](const std::string& a, const std::string& b) {
-      return std::stoi(a) < std::stoi(b);
-    });
+    std::stable_sort(
+        lines.begin() + 1, lines.end(),
+        [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
     WriteFile("edited.replay", out);
