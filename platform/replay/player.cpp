@@ -188,7 +188,9 @@ std::FILE* Player::OpenFile(const char* name, const char* mode,
 
 int Player::Finish(int exit_code) {
   soft::SetFileOpenHook(nullptr);
-  if (exit_code != 0 || stopped_) return parted_ ? 3 : exit_code;
+  // A game that failed says so with its own code; one stopped by the viewer ends where it was.
+  if (exit_code != 0) return exit_code;
+  if (stopped_) return parted_ ? 3 : 0;
   CheckDigest();  // the end's, when no frame ran since
   if (frame_ < end_frame_)
     Part("at frame " + std::to_string(frame_) + " (the game ended; the recording ends at frame " +

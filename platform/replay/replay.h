@@ -143,8 +143,8 @@ class Player final : public platform::Backend {
   // Installs the player as the backend and as the file hook; never destroyed (as the recorder).
   static Player* Start(Replay replay, GameHooks hooks, Options options);
 
-  // After WinMain: checks the end, returns 3 when the playback parted from the recording, else
-  // the game's exit code.
+  // After WinMain: checks the end; returns the game's exit code when it is not 0, else 3 when the
+  // playback parted from the recording, else 0.
   int Finish(int exit_code);
   bool parted() const { return parted_; }
 
