@@ -42,6 +42,7 @@ platform::Event EventOf(const Record& record) {
 Player* Player::Start(Replay replay, GameHooks hooks, Options options) {
   auto* player = new Player(std::move(replay), platform::CurrentBackend(), std::move(hooks),
                             std::move(options));
+  KeepForever(player);
   platform::SetBackend(player);
   soft::SetFileOpenHook([player](const char* name, const char* mode,
                                  const std::function<std::FILE*()>& open_normally) {

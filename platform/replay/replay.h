@@ -63,6 +63,10 @@ struct Replay {
   int last_frame = 0;                    // of any record
 };
 
+// Keeps a recorder or player for the rest of the program: the layers may still report through the
+// backend after main() returns, so none is ever destroyed.
+platform::Backend* KeepForever(platform::Backend* backend);
+
 // Reads a replay. On a fault returns nothing and `error` says "LINE: what is wrong".
 std::optional<Replay> Parse(std::string_view text, std::string& error);
 // Reads the file; `error` then says "PATH:LINE: what is wrong" or why it cannot be read.
