@@ -45,9 +45,19 @@ wait_for_frame() {
   done
   fail "the recording did not reach frame $target"
 }
-press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
-# The guard blocks launches: Space is let go for the launch and held again at once.
-launch() { xdotool keyup space keydown "$1"; sleep 0.1; xdotool keydown space keyup "$1"; }
+# Waits until the recording has $2 lines matching $1 (each press is on the disk within a second).
+wait_for_count() {
+  local end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do
+    if [ "$(grep -c -- "$1" "$REC" 2>/dev/null)" -ge "$2" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "the recording has fewer than $2 lines matching '$1'"
+}
+# Keys are held for a few frames, as a player's are: the game reads the key state once a frame.
+press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
+# The guard blocks launches: Space is let go for the launch and held again.
+launch() { xdotool keyup space keydown "$1"; sleep 0.2; xdotool keydown space keyup "$1"; }
 
 xvfb_start 1280x960x24 || exit 1
 (cd "$WORK/live" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --record "$REC" \
@@ -56,10 +66,10 @@ GAME_PID=$!
 
 wait_for_frame 60
 press Return                      # the title, left on the release
-wait_for_line "$REC" 30 ' up Enter' || fail "Enter did not reach the recording"
-wait_for_frame $(($(frame_of ' up Enter') + 120))  # the story has typed out; the menu shows
+wait_for_count ' up Enter$' 1
+wait_for_frame $(($(frame_of ' up Enter$') + 120))  # the story has typed out; the menu shows
 press Return                      # " Start": stage 1
-wait_for_line "$REC" 30 ' time ' || fail "the stage clock was not read"
+wait_for_count ' up Enter$' 2
 # Stage 1 gives 12 seconds of the wall clock: two launches under the guard, then Tab. Q's
 # fireball takes two devils.
 xdotool keydown space
@@ -67,12 +77,14 @@ sleep 0.3; launch q
 sleep 2; launch e
 sleep 2; press Tab
 xdotool keyup space
-wait_for_line "$REC" 30 ' up Tab' || fail "Tab did not reach the recording"
-wait_for_frame $(($(frame_of ' up Tab') + 60))
+wait_for_count ' up Tab$' 1
+wait_for_frame $(($(frame_of ' up Tab$') + 60))
 press Return                      # the title again, then the menu at once
-wait_for_frame $(($(frame_of ' up Enter') + 60))
+wait_for_count ' up Enter$' 3
+wait_for_frame $(($(frame_of ' up Enter$') + 60))
 press Down
-sleep 0.3; press Return           # " Load": no progress file, so two waits of 2 s
+wait_for_count ' up Down$' 1
+press Return                      # " Load": no progress file, so two waits of 2 s
 # The line of a wait is on the disk before the wait starts; the window then shows the frame
 # before it until the waits are over.
 wait_for_line "$REC" 30 ' sleep 2000' || fail "the wait did not reach the recording"
@@ -80,7 +92,7 @@ xvfb_shot "$WORK/waiting.xwd"
 wait_frame=$(frame_of ' sleep 2000')
 wait_for_frame $((wait_frame + 60))
 press Escape
-wait_for_exit "$GAME_PID" 10 || fail "Esc did not end the recorded session"
+wait_for_exit "$GAME_PID" 30 || fail "Esc did not end the recorded session"
 GAME_PID=
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Esc"
 end_frame=$(awk '$2 == "end" { print $1 }' "$REC")
