@@ -41,11 +41,15 @@ Recorder* Recorder::Start(const std::string& path, const std::string& program, G
     error = "cannot create the replay '" + path + "': " + std::strerror(errno);
     return nullptr;
   }
+  // Unbuffered: each flush goes to the file in one write of whole lines.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   auto* recorder = new Recorder(file, path, program, platform::CurrentBackend(), std::move(hooks));
   KeepForever(recorder);
-  recorder->Flush();
-  if (recorder->failed_) {
-    error = "cannot write the replay '" + path + "'";
+  // The header goes to the disk at once, so a file that takes nothing is refused before the game.
+  if (!recorder->Flush(false)) {
+    error = "cannot write the replay '" + path + "': " + std::strerror(errno);
+    std::fclose(file);
+    recorder->file_ = nullptr;
     return nullptr;
   }
   platform::SetBackend(recorder);
@@ -138,17 +142,18 @@ void Recorder::Write(const std::string& line) {
   pending_ += '\n';
 }
 
-void Recorder::Flush() {
+bool Recorder::Flush(bool report) {
   last_flush_ms_ = SteadyMs();
-  if (file_ == nullptr || pending_.empty()) return;
+  if (file_ == nullptr || pending_.empty()) return true;
   const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
                        std::fflush(file_) == 0;
   pending_.clear();
-  if (!written && !failed_) {
-    failed_ = true;
+  if (written) return true;
+  if (report && !failed_)
     std::fprintf(stderr, "%s: cannot write the replay '%s': %s\n", program_.c_str(), path_.c_str(),
                  std::strerror(errno));
-  }
+  failed_ = true;
+  return false;
 }
 
 bool Recorder::Finish() {

@@ -120,7 +120,8 @@ class Recorder final : public platform::Backend {
                       const std::function<std::FILE*()>& open_normally);
   void Note(const std::vector<platform::Event>& events, std::size_t from);
   void Write(const std::string& line);
-  void Flush();
+  // Writes the lines kept so far; a failure is said once on stderr when `report` is set.
+  bool Flush(bool report = true);
 
   std::FILE* file_;
   std::string path_;

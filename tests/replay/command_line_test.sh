@@ -24,5 +24,6 @@ done <<'CASES'
 --replay cut.replay|cut.replay:2: the line has no end (the file is cut short)
 --replay missing.replay|cannot read the replay 'missing.replay'
 --record no/such/dir/x.replay|cannot create the replay 'no/such/dir/x.replay': No such file or directory
+--record /dev/full|cannot write the replay '/dev/full': No space left on device
 CASES
 exit $fail

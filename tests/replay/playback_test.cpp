@@ -165,6 +165,7 @@ TEST_F(ReplayTest, AFileThatCannotBePlayedIsRefusedBeforeAnyFrame) {
       {"--replay cut.replay --record x.replay", "--replay cannot be used with --record"},
       {"--record no/such/folder/x.replay",
        "cannot create the replay 'no/such/folder/x.replay': No such file or directory"},
+      {"--record /dev/full", "cannot write the replay '/dev/full': No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
