@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
-    "[--log PATH] [--wav PATH]";
+    "[--log PATH] [--wav PATH] [--record FILE | --replay FILE]";
 
 struct KeyName {
   const char* name;
@@ -89,7 +89,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     const bool known = flag == "--frames" || flag == "--clock" || flag == "--keys" ||
-                       flag == "--shot" || flag == "--log" || flag == "--wav";
+                       flag == "--shot" || flag == "--log" || flag == "--wav" ||
+                       flag == "--record" || flag == "--replay";
     if (!known) {
       error = "unknown argument '" + flag + "'\n" + kUsage;
       return std::nullopt;
@@ -104,6 +105,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         error = "--frames needs a whole number of frames, not '" + value + "'";
         return std::nullopt;
       }
+      options.frames_given = true;
     } else if (flag == "--clock") {
       long long seconds = 0;
       // Calendar seconds that stay within the clock's milliseconds.
@@ -133,8 +135,23 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.shots.push_back(shot);
     } else if (flag == "--log") {
       options.log_path = value;
+    } else if (flag == "--record") {
+      options.record_path = value;
+    } else if (flag == "--replay") {
+      options.replay_path = value;
     } else {
       options.wav_path = value;
+    }
+  }
+  // A replay brings its own keys and clock.
+  if (!options.replay_path.empty()) {
+    const char* clash = !options.record_path.empty() ? "--record"
+                        : !options.keys.empty()      ? "--keys"
+                        : options.clock              ? "--clock"
+                                                     : nullptr;
+    if (clash != nullptr) {
+      error = std::string("--replay cannot be used with ") + clash;
+      return std::nullopt;
     }
   }
   return options;

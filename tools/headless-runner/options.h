@@ -21,11 +21,14 @@ struct Shot {
 
 struct Options {
   int frames = 100000;
+  bool frames_given = false;  // a replay runs to its end unless --frames is given
   std::optional<std::int64_t> clock;
   std::vector<KeyEvent> keys;
   std::vector<Shot> shots;
   std::string log_path;
   std::string wav_path;
+  std::string record_path;  // --record: the run is recorded into this replay file
+  std::string replay_path;  // --replay: the run plays this file back (read in Run)
 };
 
 // Parses the arguments (without the program name) and reads the key script. On a fault returns

@@ -30,6 +30,7 @@ void ResetCoreState() {
   ResetRandState();
   ResetComState();
   ResetFailureNote();
+  ResetFileHook();
 }
 
 }  // namespace soft

@@ -8,9 +8,21 @@
 #include <cstring>
 #include <new>
 
-#include "platform/soft/core/replace_file.h"
-
 #include "platform/soft/core/folders.h"
+#include "platform/soft/core/replace_file.h"
+#include "platform/soft/core/state.h"
+#include "platform/soft/file_hook.h"
+
+namespace {
+
+soft::FileOpenHook file_open_hook;
+
+}  // namespace
+
+namespace soft {
+void SetFileOpenHook(FileOpenHook hook) { file_open_hook = std::move(hook); }
+void ResetFileHook() { file_open_hook = nullptr; }
+}  // namespace soft
 
 namespace crt {
 
@@ -49,6 +61,7 @@ std::FILE* fopen(const char* name, const char* mode) {
   if (name == nullptr || mode == nullptr) return nullptr;
   // Out of memory, a file cannot be opened, as with any other failure to open it.
   try {
+    if (file_open_hook) return file_open_hook(name, mode, [=] { return OpenHostFile(name, mode); });
     return OpenHostFile(name, mode);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
