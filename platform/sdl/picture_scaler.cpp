@@ -1,0 +1,218 @@
+#include "platform/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::sdl {
+namespace {
+
+// Two channels at a time in one word: red and blue in the even bytes, green in byte 1. Each
+// product stays below 2^16 in its lane, so nothing carries across.
+inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t weight) {
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t rb =
+      (((p & 0xFF00FFu) * keep + (q & 0xFF00FFu) * weight + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g =
+      (((p & 0xFF00u) * keep + (q & 0xFF00u) * weight + 0x8000u) >> 8) & 0xFF00u;
+  return rb | g;
+}
+
+}  // namespace
+
+std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(dest, 0)));
+  if (source <= 0 || whole <= 0 || dest <= 0) return taps;
+  const std::int64_t size = std::int64_t{source} * whole;  // the whole-multiple image
+  for (int i = 0; i < dest; ++i) {
+    // The centre of output pixel i in the whole image, minus half a pixel, in 1/256.
+    const std::int64_t numerator = ((2 * std::int64_t{i} + 1) * size - dest) * 256;
+    std::int64_t at = numerator < 0 ? 0 : numerator / (2 * std::int64_t{dest});
+    std::int64_t x0 = at >> 8;
+    int fraction = static_cast<int>(at & 255);
+    if (x0 >= size - 1) {
+      x0 = size - 1;
+      fraction = 0;
+    }
+    Tap& tap = taps[static_cast<std::size_t>(i)];
+    tap.index = static_cast<int>(x0 / whole);
+    // Both samples inside one enlarged pixel: nothing to mix.
+    tap.weight = (x0 + 1) / whole != x0 / whole ? fraction : 0;
+  }
+  return taps;
+}
+
+void FilterRowPlain(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
+                    std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Tap tap = taps[i];
+    out[i] = Lerp(source[tap.index], source[tap.index + 1], static_cast<std::uint32_t>(tap.weight));
+  }
+}
+
+void BlendRowsPlain(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+                    std::size_t pixels) {
+  const auto w = static_cast<std::uint32_t>(weight);
+  for (std::size_t i = 0; i < pixels; ++i) out[i] = Lerp(a[i], b[i], w);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The two neighbours of one tap times their weights, in 16-bit lanes: [p * keep, q * weight].
+inline __m128i Weighted(const std::uint32_t* source, Tap tap) {
+  const __m128i pair = _mm_unpacklo_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + tap.index)), _mm_setzero_si128());
+  const short keep = static_cast<short>(256 - tap.weight), weight = static_cast<short>(tap.weight);
+  return _mm_mullo_epi16(pair,
+                         _mm_set_epi16(weight, weight, weight, weight, keep, keep, keep, keep));
+}
+
+// Two taps' results in 16-bit lanes, rounded and scaled back.
+inline __m128i TwoTaps(const std::uint32_t* source, const Tap* taps) {
+  const __m128i a = Weighted(source, taps[0]), b = Weighted(source, taps[1]);
+  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+}  // namespace
+
+void FilterRow(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
+               std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i four = _mm_packus_epi16(TwoTaps(source, taps + i), TwoTaps(source, taps + i + 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+  }
+  FilterRowPlain(source, taps + i, out + i, count - i);
+}
+
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+               std::size_t pixels) {
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - weight));
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  // Four pixels, sixteen channels, in 16-bit lanes: a * (256 - w) + b * w + 128 stays below 2^16.
+  for (; i + 4 <= pixels; i += 4) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
+}
+#else
+void FilterRow(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
+               std::size_t count) {
+  FilterRowPlain(source, taps, out, count);
+}
+
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+               std::size_t pixels) {
+  BlendRowsPlain(a, b, weight, out, pixels);
+}
+#endif
+
+void PictureScaler::Draw(const Picture& picture, const Layout& layout, std::uint32_t* out,
+                         int out_w, int out_h, std::size_t out_pitch, bool borders) {
+  const Rect& d = layout.dest;
+  if (picture.pixels == nullptr || picture.palette == nullptr || out == nullptr ||
+      picture.width <= 0 || picture.height <= 0 || picture.pitch < picture.width ||
+      layout.whole_scale <= 0 || d.w <= 0 || d.h <= 0 || d.x < 0 || d.y < 0 || d.x + d.w > out_w ||
+      d.y + d.h > out_h || out_pitch < static_cast<std::size_t>(out_w))
+    return;
+  for (int i = 0; i < 256; ++i) {
+    const PALETTEENTRY& e = picture.palette[i];
+    lut_[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+  }
+  if (borders) {
+    for (int y = 0; y < out_h; ++y) {
+      std::uint32_t* row = out + static_cast<std::size_t>(y) * out_pitch;
+      if (y < d.y || y >= d.y + d.h) {
+        std::fill(row, row + out_w, 0u);
+        continue;
+      }
+      std::fill(row, row + d.x, 0u);
+      std::fill(row + d.x + d.w, row + out_w, 0u);
+    }
+  }
+  const int scale = layout.whole_scale;
+  std::uint32_t* origin = out + static_cast<std::size_t>(d.y) * out_pitch + d.x;
+  if (d.w == picture.width * scale && d.h == picture.height * scale) {
+    DrawWhole(picture, scale, origin, out_pitch);
+  } else {
+    DrawSmooth(picture, layout, origin, out_pitch);
+  }
+}
+
+void PictureScaler::DrawWhole(const Picture& picture, int scale, std::uint32_t* out,
+                              std::size_t out_pitch) {
+  const auto width = static_cast<std::size_t>(picture.width) * scale;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
+    std::uint32_t* first = out + static_cast<std::size_t>(y) * scale * out_pitch;
+    // The look-up and the widening in one pass, then the row repeated.
+    if (scale == 1) {
+      for (int x = 0; x < picture.width; ++x) first[x] = lut_[src[x]];
+    } else if (scale == 2) {
+      for (int x = 0; x < picture.width; ++x) first[2 * x] = first[2 * x + 1] = lut_[src[x]];
+    } else {
+      std::uint32_t* o = first;
+      for (int x = 0; x < picture.width; ++x, o += scale) std::fill(o, o + scale, lut_[src[x]]);
+    }
+    for (int r = 1; r < scale; ++r)
+      std::memcpy(first + r * out_pitch, first, width * sizeof(std::uint32_t));
+  }
+}
+
+const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row) {
+  const int slot = row & 1;
+  std::vector<std::uint32_t>& buffer = filtered_[slot];
+  if (filtered_row_[slot] == row) return buffer.data();
+  filtered_row_[slot] = row;
+  const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
+  // Through the palette first, so that each tap reads its two neighbours with one load.
+  for (int x = 0; x < picture.width; ++x) source_row_[static_cast<std::size_t>(x)] = lut_[src[x]];
+  source_row_[static_cast<std::size_t>(picture.width)] =
+      source_row_[static_cast<std::size_t>(picture.width) - 1];
+  FilterRow(source_row_.data(), columns_.data(), buffer.data(), columns_.size());
+  return buffer.data();
+}
+
+void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std::uint32_t* out,
+                               std::size_t out_pitch) {
+  const Rect& d = layout.dest;
+  const int key[4] = {picture.width, picture.height, d.w, d.h};
+  if (!std::equal(key, key + 4, taps_for_) || taps_scale_ != layout.whole_scale) {
+    std::copy(key, key + 4, taps_for_);
+    taps_scale_ = layout.whole_scale;
+    columns_ = ComputeTaps(picture.width, layout.whole_scale, d.w);
+    rows_ = ComputeTaps(picture.height, layout.whole_scale, d.h);
+    for (auto& buffer : filtered_) buffer.assign(static_cast<std::size_t>(d.w), 0);
+    source_row_.assign(static_cast<std::size_t>(picture.width) + 1, 0);
+  }
+  filtered_row_[0] = filtered_row_[1] = -1;  // a new picture
+  const auto width = static_cast<std::size_t>(d.w);
+  for (int y = 0; y < d.h; ++y) {
+    const Tap tap = rows_[static_cast<std::size_t>(y)];
+    std::uint32_t* dst = out + static_cast<std::size_t>(y) * out_pitch;
+    const std::uint32_t* upper = FilteredRow(picture, tap.index);
+    if (tap.weight == 0) {
+      std::memcpy(dst, upper, width * sizeof(std::uint32_t));
+    } else {
+      BlendRows(upper, FilteredRow(picture, tap.index + 1), tap.weight, dst, width);
+    }
+  }
+}
+
+}  // namespace platform::sdl
