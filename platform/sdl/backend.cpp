@@ -26,6 +26,8 @@ class SdlBackend final : public Backend {
   void Configure(const Settings& settings) {
     settings_ = settings;
     video_.set_start_windowed(settings.windowed);
+    video_.set_renderer(settings.renderer);
+    video_.set_vsync(settings.vsync);
   }
   const Settings& settings() const { return settings_; }
 
@@ -34,6 +36,8 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "karuneo: cannot open the window: %s\n", video_.error().c_str());
       return false;
     }
+    if (settings_.debug)
+      std::fprintf(stderr, "karuneo: %s\n", video_.presenter_description().c_str());
     return true;
   }
 
@@ -56,7 +60,7 @@ class SdlBackend final : public Backend {
     if (!video_.is_open()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      if (event.type == SDL_RENDER_DEVICE_RESET) video_.DropTextures();
+      video_.HandleEvent(event);
       translator_.Translate(event, out);
       if (translator_.TakeToggleRequest()) video_.ToggleFullscreen();
     }

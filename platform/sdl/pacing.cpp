@@ -4,6 +4,8 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::sdl {
 namespace {
@@ -17,6 +19,18 @@ timespec ToTimespec(std::int64_t nanos) {
   ts.tv_sec = static_cast<time_t>(nanos / kNanosPerSecond);
   ts.tv_nsec = static_cast<long>(nanos % kNanosPerSecond);
   return ts;
+}
+
+// The flip log, opened at the first flip; null when not asked for. A line at a time, so that a
+// reader can follow it while the game runs.
+std::FILE* FlipLog() {
+  static std::FILE* log = [] {
+    const char* path = std::getenv("KARUNEO_FLIP_LOG");
+    std::FILE* file = path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    if (file != nullptr) std::setvbuf(file, nullptr, _IOLBF, 1 << 12);
+    return file;
+  }();
+  return log;
 }
 
 }  // namespace
@@ -66,6 +80,8 @@ void WaitUntil(std::int64_t deadline) {
 std::int64_t FramePacer::Wait() {
   const std::int64_t deadline = schedule_.NextDeadline(MonotonicNanos());
   WaitUntil(deadline);
+  if (std::FILE* log = FlipLog())
+    std::fprintf(log, "%lld\n", static_cast<long long>(MonotonicNanos()));
   return deadline;
 }
 

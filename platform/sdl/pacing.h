@@ -39,6 +39,8 @@ std::int64_t MonotonicNanos();
 // Returns at `deadline` (monotonic nanoseconds), or at once when it has passed.
 void WaitUntil(std::int64_t deadline);
 
+// For measuring the real program (bench/karuneo-cpu): with KARUNEO_FLIP_LOG=FILE in the
+// environment, every flip's return is appended to FILE, one line of monotonic nanoseconds each.
 class FramePacer {
  public:
   // Blocks until the next tick; returns the deadline it waited for.

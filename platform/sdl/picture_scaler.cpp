@@ -45,6 +45,15 @@ std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
   return taps;
 }
 
+std::vector<std::int16_t> WeightLanes(const std::vector<Tap>& taps) {
+  std::vector<std::int16_t> lanes(taps.size() * 8);
+  for (std::size_t i = 0; i < taps.size(); ++i) {
+    std::fill_n(&lanes[i * 8], 4, static_cast<std::int16_t>(256 - taps[i].weight));
+    std::fill_n(&lanes[i * 8 + 4], 4, static_cast<std::int16_t>(taps[i].weight));
+  }
+  return lanes;
+}
+
 void FilterRowPlain(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
                     std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -63,28 +72,27 @@ void BlendRowsPlain(const std::uint32_t* a, const std::uint32_t* b, int weight, 
 namespace {
 
 // The two neighbours of one tap times their weights, in 16-bit lanes: [p * keep, q * weight].
-inline __m128i Weighted(const std::uint32_t* source, Tap tap) {
+inline __m128i Weighted(const std::uint32_t* source, Tap tap, const std::int16_t* lanes) {
   const __m128i pair = _mm_unpacklo_epi8(
       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + tap.index)), _mm_setzero_si128());
-  const short keep = static_cast<short>(256 - tap.weight), weight = static_cast<short>(tap.weight);
-  return _mm_mullo_epi16(pair,
-                         _mm_set_epi16(weight, weight, weight, weight, keep, keep, keep, keep));
+  return _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)));
 }
 
 // Two taps' results in 16-bit lanes, rounded and scaled back.
-inline __m128i TwoTaps(const std::uint32_t* source, const Tap* taps) {
-  const __m128i a = Weighted(source, taps[0]), b = Weighted(source, taps[1]);
+inline __m128i TwoTaps(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes) {
+  const __m128i a = Weighted(source, taps[0], lanes), b = Weighted(source, taps[1], lanes + 8);
   const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
   return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
 }  // namespace
 
-void FilterRow(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
-               std::size_t count) {
+void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
+               std::uint32_t* out, std::size_t count) {
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    const __m128i four = _mm_packus_epi16(TwoTaps(source, taps + i), TwoTaps(source, taps + i + 2));
+    const __m128i four = _mm_packus_epi16(TwoTaps(source, taps + i, lanes + i * 8),
+                                          TwoTaps(source, taps + i + 2, lanes + i * 8 + 16));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
   }
   FilterRowPlain(source, taps + i, out + i, count - i);
@@ -112,8 +120,8 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
   BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
 }
 #else
-void FilterRow(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
-               std::size_t count) {
+void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*,
+               std::uint32_t* out, std::size_t count) {
   FilterRowPlain(source, taps, out, count);
 }
 
@@ -175,18 +183,23 @@ void PictureScaler::DrawWhole(const Picture& picture, int scale, std::uint32_t* 
   }
 }
 
-const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row) {
+const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
+                                                std::uint32_t* into) {
   const int slot = row & 1;
-  std::vector<std::uint32_t>& buffer = filtered_[slot];
-  if (filtered_row_[slot] == row) return buffer.data();
-  filtered_row_[slot] = row;
+  if (filtered_row_[slot] == row) {
+    if (into != nullptr) std::memcpy(into, filtered_at_[slot], columns_.size() * 4);
+    return filtered_at_[slot];
+  }
+  std::uint32_t* out = into != nullptr ? into : filtered_[slot].data();
   const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
   // Through the palette first, so that each tap reads its two neighbours with one load.
   for (int x = 0; x < picture.width; ++x) source_row_[static_cast<std::size_t>(x)] = lut_[src[x]];
   source_row_[static_cast<std::size_t>(picture.width)] =
       source_row_[static_cast<std::size_t>(picture.width) - 1];
-  FilterRow(source_row_.data(), columns_.data(), buffer.data(), columns_.size());
-  return buffer.data();
+  FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
+  filtered_row_[slot] = row;
+  filtered_at_[slot] = out;
+  return out;
 }
 
 void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std::uint32_t* out,
@@ -198,6 +211,7 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
     taps_scale_ = layout.whole_scale;
     columns_ = ComputeTaps(picture.width, layout.whole_scale, d.w);
     rows_ = ComputeTaps(picture.height, layout.whole_scale, d.h);
+    column_lanes_ = WeightLanes(columns_);
     for (auto& buffer : filtered_) buffer.assign(static_cast<std::size_t>(d.w), 0);
     source_row_.assign(static_cast<std::size_t>(picture.width) + 1, 0);
   }
@@ -206,12 +220,13 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
   for (int y = 0; y < d.h; ++y) {
     const Tap tap = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* dst = out + static_cast<std::size_t>(y) * out_pitch;
-    const std::uint32_t* upper = FilteredRow(picture, tap.index);
+    // An unmixed row is filtered straight into the output, and read from there when mixed.
     if (tap.weight == 0) {
-      std::memcpy(dst, upper, width * sizeof(std::uint32_t));
-    } else {
-      BlendRows(upper, FilteredRow(picture, tap.index + 1), tap.weight, dst, width);
+      FilteredRow(picture, tap.index, dst);
+      continue;
     }
+    const std::uint32_t* upper = FilteredRow(picture, tap.index);
+    BlendRows(upper, FilteredRow(picture, tap.index + 1), tap.weight, dst, width);
   }
 }
 

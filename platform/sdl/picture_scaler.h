@@ -24,9 +24,15 @@ struct Tap {
 // whole multiple `whole`: bilinear on the whole-multiple image, seen from the picture itself.
 std::vector<Tap> ComputeTaps(int source, int whole, int dest);
 
+// Each tap's weights as the vector code reads them: eight 16-bit lanes, 256 - weight four times,
+// then weight four times.
+std::vector<std::int16_t> WeightLanes(const std::vector<Tap>& taps);
+
 // out[i] = source[tap.index] mixed with source[tap.index + 1] by tap.weight, per byte as below.
-// `source` must hold one pixel past the last index (the row's last pixel repeated).
-void FilterRow(const std::uint32_t* source, const Tap* taps, std::uint32_t* out, std::size_t count);
+// `source` must hold one pixel past the last index (the row's last pixel repeated); `lanes` are
+// WeightLanes(taps).
+void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
+               std::uint32_t* out, std::size_t count);
 void FilterRowPlain(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
                     std::size_t count);
 
@@ -50,16 +56,19 @@ class PictureScaler {
   void DrawSmooth(const Picture& picture, const Layout& layout, std::uint32_t* out,
                   std::size_t out_pitch);
   // Row `row` of the picture through the palette and the column taps, cached by parity (a
-  // destination row needs two neighbouring rows, which never share it).
-  const std::uint32_t* FilteredRow(const Picture& picture, int row);
+  // destination row needs two neighbouring rows, which never share it). Made in `into` when
+  // given (an output row that is this row unmixed), else in a buffer of its own.
+  const std::uint32_t* FilteredRow(const Picture& picture, int row, std::uint32_t* into = nullptr);
 
   std::uint32_t lut_[256] = {};
   int taps_for_[4] = {};  // picture w, h, layout dest w, h the taps were made for
   int taps_scale_ = 0;
   std::vector<Tap> columns_, rows_;
+  std::vector<std::int16_t> column_lanes_;
   std::vector<std::uint32_t> source_row_;  // one row through the palette, plus one pixel
   std::vector<std::uint32_t> filtered_[2];
   int filtered_row_[2] = {-1, -1};
+  const std::uint32_t* filtered_at_[2] = {};
 };
 
 }  // namespace platform::sdl

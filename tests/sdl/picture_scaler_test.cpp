@@ -187,7 +187,7 @@ TEST(PictureScalerTest, VectorRowFilterAgreesWithThePlainOne) {
     for (std::size_t count : {std::size_t{0}, std::size_t{3}, taps.size()}) {
       SCOPED_TRACE(testing::Message() << dest << " taps, " << count << " done");
       std::vector<std::uint32_t> vector_out(taps.size() + 1, 1u), plain_out(taps.size() + 1, 1u);
-      FilterRow(row.data(), taps.data(), vector_out.data(), count);
+      FilterRow(row.data(), taps.data(), WeightLanes(taps).data(), vector_out.data(), count);
       FilterRowPlain(row.data(), taps.data(), plain_out.data(), count);
       EXPECT_EQ(vector_out, plain_out);
       EXPECT_EQ(plain_out[count], 1u);
