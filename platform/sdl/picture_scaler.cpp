@@ -28,9 +28,10 @@ std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
   if (source <= 0 || whole <= 0 || dest <= 0) return taps;
   const std::int64_t size = std::int64_t{source} * whole;  // the whole-multiple image
   for (int i = 0; i < dest; ++i) {
-    // The centre of output pixel i in the whole image, minus half a pixel, in 1/256.
+    // The centre of output pixel i in the whole image, minus half a pixel, to the nearest 1/256
+    // (as Mesa's llvmpipe rounds it: the same picture to the bit).
     const std::int64_t numerator = ((2 * std::int64_t{i} + 1) * size - dest) * 256;
-    std::int64_t at = numerator < 0 ? 0 : numerator / (2 * std::int64_t{dest});
+    std::int64_t at = numerator < 0 ? 0 : (numerator + dest) / (2 * std::int64_t{dest});
     std::int64_t x0 = at >> 8;
     int fraction = static_cast<int>(at & 255);
     if (x0 >= size - 1) {
