@@ -1,6 +1,7 @@
 // The picture through SDL's renderer: the 8-bit picture through its palette into a streaming
 // texture, a whole-multiple nearest-neighbour upscale into a render target, then a smooth scale to
 // the largest 4:3 rectangle of the output with black borders ("sharp bilinear").
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -180,7 +181,7 @@ bool WantVsync(Settings::Vsync setting, double refresh_hz) {
     case Settings::Vsync::kAuto:
       break;
   }
-  return refresh_hz > 0 && refresh_hz >= 59.5 && refresh_hz <= 60.5;
+  return std::fabs(refresh_hz - 60) <= 0.5;
 }
 
 }  // namespace platform::sdl

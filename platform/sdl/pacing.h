@@ -2,9 +2,13 @@
 // absolute (start + n / 60 s), so rounding never accumulates into drift. A flip that comes more
 // than a few frames late starts the clock afresh instead of letting the game burst to catch up.
 //
-// We do not use vsync: a monitor at 75 or 144 Hz, a compositor, or a hidden or minimised window
-// would change or stop the cadence. The wait is a sleep to just before the deadline and a short
-// spin for the rest, which holds the deadline to well under a millisecond.
+// The clock paces every flip, vsync or not: a monitor at 75 or 144 Hz, a compositor, or a hidden
+// or minimised window would change or stop vsync's cadence. With vsync (only asked for by default
+// on a display within 0.5 Hz of 60) the flip has already waited for the display; on a display at
+// or a little below 60 Hz the deadline has then passed, so the clock adds no wait and the display
+// sets the beat, and it still never lets the game run faster than 60 a second. The wait is a sleep
+// to just before the deadline and a short spin for the rest, which holds the deadline to well
+// under a millisecond.
 #pragma once
 
 #include <cstdint>

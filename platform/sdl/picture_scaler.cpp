@@ -29,7 +29,7 @@ std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
   const std::int64_t size = std::int64_t{source} * whole;  // the whole-multiple image
   for (int i = 0; i < dest; ++i) {
     // The centre of output pixel i in the whole image, minus half a pixel, to the nearest 1/256
-    // (as Mesa's llvmpipe rounds it: the same picture to the bit).
+    // (rounded, not cut: so Mesa's llvmpipe draws the same picture to the bit).
     const std::int64_t numerator = ((2 * std::int64_t{i} + 1) * size - dest) * 256;
     std::int64_t at = numerator < 0 ? 0 : (numerator + dest) / (2 * std::int64_t{dest});
     std::int64_t x0 = at >> 8;
