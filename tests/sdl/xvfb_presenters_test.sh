@@ -44,7 +44,7 @@ shot_of() {
 compare_on_screen() {
   xvfb_start "$1" || exit 1
   # On Xvfb SDL's renderer is OpenGL drawn by Mesa in software.
-  shot_of gpu 'opengl\|opengles2\|software'
+  shot_of gpu 'opengl\|opengles2'
   shot_of software software
   "$KARUNEO_SCREENS_COMPARE" "$WORK/gpu.xwd" "$WORK/software.xwd" "$2" ||
     fail "the presenters differ on a $1 screen"
