@@ -18,7 +18,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   cat "$WORK/compare.out" 2>/dev/null
-  echo "--- stderr of karuneo (last lines)"; tail -n 5 "$WORK/err.log" 2>/dev/null
+  echo "--- stderr of karuneo (last lines)"; tail -n 5 "${ERR_LOG:-$WORK/err.log}" 2>/dev/null
   exit 1
 }
 
@@ -128,8 +128,10 @@ grep -q '☆DSInit : DirectSoundCreate OK!!' "$WORK/err.log" || fail "debug outp
 
 # Each presentation forced: the title where it belongs, and the choice said in the debug output.
 for renderer in gpu software; do
+  ERR_LOG="$WORK/err-$renderer.log"
+  : >"$ERR_LOG"
   (cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug --renderer "$renderer" \
-    >"$WORK/out.log" 2>"$WORK/err.log") &
+    >"$WORK/out.log" 2>"$ERR_LOG") &
   GAME_PID=$!
   wait_for_shot 30 "title ($renderer)" --static 20000 --max-mismatch 0.003 \
     $(refs title $title_frames) || fail "--renderer $renderer: the title is not where it belongs"
@@ -137,7 +139,7 @@ for renderer in gpu software; do
     gpu) expected='^karuneo: presenting through the GPU: ' ;;
     software) expected='^karuneo: presenting in software (asked for)$' ;;
   esac
-  grep -q "$expected" "$WORK/err.log" || fail "--renderer $renderer: not presented as asked"
+  grep -q "$expected" "$ERR_LOG" || fail "--renderer $renderer: not presented as asked"
   press Escape
   wait_for_exit "$GAME_PID" 5 || fail "--renderer $renderer: Esc did not end the program"
   GAME_PID=
