@@ -38,10 +38,28 @@ class FrameSchedule {
   std::int64_t resyncs_ = 0;
 };
 
+// How far short of a deadline a wait stops sleeping and spins: enough to cover how late the
+// scheduler has lately woken it. A quiet machine wakes within a tenth of a millisecond, and a full
+// millisecond of spinning every frame would be most of the game's own CPU time there.
+class SpinMargin {
+ public:
+  static constexpr std::int64_t kMinNanos = 250'000;
+  static constexpr std::int64_t kMaxNanos = 2'000'000;
+
+  std::int64_t nanos() const { return margin_; }
+  // `lateness`: how long after its wake-up time a sleep returned. A late wake-up widens the
+  // margin at once; the margin then narrows by 1/64 a frame (about a second to halve).
+  void Update(std::int64_t lateness);
+
+ private:
+  std::int64_t margin_ = 1'000'000;
+};
+
 // Nanoseconds of the monotonic clock.
 std::int64_t MonotonicNanos();
-// Returns at `deadline` (monotonic nanoseconds), or at once when it has passed.
-void WaitUntil(std::int64_t deadline);
+// Returns at `deadline` (monotonic nanoseconds), or at once when it has passed; sleeps to
+// `margin` short of it and spins the rest, and tells `margin` how late the sleep woke.
+void WaitUntil(std::int64_t deadline, SpinMargin& margin);
 
 // For measuring the real program (bench/karuneo-cpu): with KARUNEO_FLIP_LOG=FILE in the
 // environment, every flip's return is appended to FILE, one line of monotonic nanoseconds each.
@@ -50,9 +68,11 @@ class FramePacer {
   // Blocks until the next tick; returns the deadline it waited for.
   std::int64_t Wait();
   const FrameSchedule& schedule() const { return schedule_; }
+  const SpinMargin& spin_margin() const { return spin_; }
 
  private:
   FrameSchedule schedule_;
+  SpinMargin spin_;
 };
 
 }  // namespace platform::sdl

@@ -185,13 +185,12 @@ void PictureScaler::DrawWhole(const Picture& picture, int scale, std::uint32_t* 
 }
 
 const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
-                                                std::uint32_t* into) {
+                                                std::uint32_t* dest, std::size_t dest_pitch) {
   const int slot = row & 1;
-  if (filtered_row_[slot] == row) {
-    if (into != nullptr) std::memcpy(into, filtered_at_[slot], columns_.size() * 4);
-    return filtered_at_[slot];
-  }
-  std::uint32_t* out = into != nullptr ? into : filtered_[slot].data();
+  if (filtered_row_[slot] == row) return filtered_at_[slot];
+  const int home = unmixed_row_[static_cast<std::size_t>(row)];
+  std::uint32_t* out =
+      home >= 0 ? dest + static_cast<std::size_t>(home) * dest_pitch : filtered_[slot].data();
   const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
   // Through the palette first, so that each tap reads its two neighbours with one load.
   for (int x = 0; x < picture.width; ++x) source_row_[static_cast<std::size_t>(x)] = lut_[src[x]];
@@ -215,19 +214,25 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
     column_lanes_ = WeightLanes(columns_);
     for (auto& buffer : filtered_) buffer.assign(static_cast<std::size_t>(d.w), 0);
     source_row_.assign(static_cast<std::size_t>(picture.width) + 1, 0);
+    unmixed_row_.assign(static_cast<std::size_t>(picture.height), -1);
+    for (int y = d.h - 1; y >= 0; --y) {
+      const Tap tap = rows_[static_cast<std::size_t>(y)];
+      if (tap.weight == 0) unmixed_row_[static_cast<std::size_t>(tap.index)] = y;
+    }
   }
   filtered_row_[0] = filtered_row_[1] = -1;  // a new picture
   const auto width = static_cast<std::size_t>(d.w);
   for (int y = 0; y < d.h; ++y) {
     const Tap tap = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* dst = out + static_cast<std::size_t>(y) * out_pitch;
-    // An unmixed row is filtered straight into the output, and read from there when mixed.
+    // An unmixed row was made in place (here, or in an earlier row showing the same); a mixed one
+    // reads its two rows from wherever they were made.
+    const std::uint32_t* upper = FilteredRow(picture, tap.index, out, out_pitch);
     if (tap.weight == 0) {
-      FilteredRow(picture, tap.index, dst);
+      if (upper != dst) std::memcpy(dst, upper, width * sizeof(std::uint32_t));
       continue;
     }
-    const std::uint32_t* upper = FilteredRow(picture, tap.index);
-    BlendRows(upper, FilteredRow(picture, tap.index + 1), tap.weight, dst, width);
+    BlendRows(upper, FilteredRow(picture, tap.index + 1, out, out_pitch), tap.weight, dst, width);
   }
 }
 

@@ -56,15 +56,17 @@ class PictureScaler {
   void DrawSmooth(const Picture& picture, const Layout& layout, std::uint32_t* out,
                   std::size_t out_pitch);
   // Row `row` of the picture through the palette and the column taps, cached by parity (a
-  // destination row needs two neighbouring rows, which never share it). Made in `into` when
-  // given (an output row that is this row unmixed), else in a buffer of its own.
-  const std::uint32_t* FilteredRow(const Picture& picture, int row, std::uint32_t* into = nullptr);
+  // destination row needs two neighbouring rows, which never share it). Made straight in the
+  // first output row that shows it unmixed, if there is one, else in a buffer of its own.
+  const std::uint32_t* FilteredRow(const Picture& picture, int row, std::uint32_t* out,
+                                   std::size_t out_pitch);
 
   std::uint32_t lut_[256] = {};
   int taps_for_[4] = {};  // picture w, h, layout dest w, h the taps were made for
   int taps_scale_ = 0;
   std::vector<Tap> columns_, rows_;
   std::vector<std::int16_t> column_lanes_;
+  std::vector<int> unmixed_row_;  // per picture row: the first output row that is it alone, or -1
   std::vector<std::uint32_t> source_row_;  // one row through the palette, plus one pixel
   std::vector<std::uint32_t> filtered_[2];
   int filtered_row_[2] = {-1, -1};
