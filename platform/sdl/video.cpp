@@ -66,7 +66,7 @@ bool Video::ChoosePresenter() {
   }
   if (!ChooseSoftware(renderer_setting_, gpu != nullptr, hardware)) {
     presenter_ = std::move(gpu);
-    description_ = "presenting through the GPU: " + gpu_description;
+    description_ = "presenting through SDL's renderer: " + gpu_description;
     return true;
   }
   // The window surface and a renderer cannot share the window: the renderer goes first.

@@ -136,7 +136,7 @@ for renderer in gpu software; do
   wait_for_shot 30 "title ($renderer)" --static 20000 --max-mismatch 0.003 \
     $(refs title $title_frames) || fail "--renderer $renderer: the title is not where it belongs"
   case $renderer in
-    gpu) expected='^karuneo: presenting through the GPU: ' ;;
+    gpu) expected="^karuneo: presenting through SDL's renderer: " ;;
     software) expected='^karuneo: presenting in software (asked for)$' ;;
   esac
   grep -q "$expected" "$ERR_LOG" || fail "--renderer $renderer: not presented as asked"
