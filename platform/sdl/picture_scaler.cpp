@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform::sdl {
@@ -86,10 +86,8 @@ inline __m128i TwoTaps(const std::uint32_t* source, const Tap* taps, const std::
   return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
-}  // namespace
-
-void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
-               std::uint32_t* out, std::size_t count) {
+void FilterRowSse2(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
+                   std::uint32_t* out, std::size_t count) {
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i four = _mm_packus_epi16(TwoTaps(source, taps + i, lanes + i * 8),
@@ -99,8 +97,8 @@ void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*
   FilterRowPlain(source, taps + i, out + i, count - i);
 }
 
-void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
-               std::size_t pixels) {
+void BlendRowsSse2(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+                   std::size_t pixels) {
   const __m128i wb = _mm_set1_epi16(static_cast<short>(weight));
   const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - weight));
   const __m128i half = _mm_set1_epi16(128);
@@ -120,6 +118,112 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
   }
   BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
 }
+
+#if defined(__x86_64__)
+// Eight pixels at a time where the processor has AVX2 (chosen when running). The 16-bit lanes
+// hold pixels 0, 1 | 4, 5 after the low unpack and 2, 3 | 6, 7 after the high one; the pack puts
+// them back in order.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i p, __m256i q, __m256i w_lo,
+                                                    __m256i w_hi) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+  const __m256i half = _mm256_set1_epi16(128);
+  __m256i lo = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, w_lo)),
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w_lo));
+  __m256i hi = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, w_hi)),
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w_hi));
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Four taps' neighbours, [p0 q0 p1 q1] and [p2 q2 p3 q3], split into [p0..p3] and [q0..q3].
+__attribute__((target("avx2"))) inline void Neighbours4(const std::uint32_t* source,
+                                                        const Tap* taps, __m128i& p, __m128i& q) {
+  auto pair = [&](int n) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + taps[n].index));
+  };
+  const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+  const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+  p = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+  q = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+__attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, const Tap* taps,
+                                                   const std::int16_t*, std::uint32_t* out,
+                                                   std::size_t count) {
+  static_assert(sizeof(Tap) == 8, "taps are read as pairs of 32-bit words");
+  const __m256i weights_first = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);
+  std::size_t i = 0;
+  // Pairs of neighbours are loaded one by one: AVX2's gathers are slower than that on many
+  // processors.
+  for (; i + 8 <= count; i += 8) {
+    __m128i p_low, q_low, p_high, q_high;
+    Neighbours4(source, taps + i, p_low, q_low);
+    Neighbours4(source, taps + i + 4, p_high, q_high);
+    const __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(p_low), p_high, 1);
+    const __m256i q = _mm256_inserti128_si256(_mm256_castsi128_si256(q_low), q_high, 1);
+    // The eight weights, each in both 16-bit halves of its word.
+    const __m256i t0 = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i)), weights_first);
+    const __m256i t1 = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i + 4)), weights_first);
+    __m256i weight = _mm256_permute2x128_si256(t0, t1, 0x20);
+    weight = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    const __m256i mixed =
+        Mix8(p, q, _mm256_unpacklo_epi32(weight, weight), _mm256_unpackhi_epi32(weight, weight));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
+  }
+  FilterRowPlain(source, taps + i, out + i, count - i);
+}
+
+__attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
+                                                   int weight, std::uint32_t* out,
+                                                   std::size_t pixels) {
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
+  std::size_t i = 0;
+  for (; i + 8 <= pixels; i += 8) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(va, vb, w, w));
+  }
+  BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+bool HasAvx2() { return false; }
+#endif
+
+}  // namespace
+
+void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
+               std::uint32_t* out, std::size_t count) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return FilterRowAvx2(source, taps, lanes, out, count);
+#endif
+  FilterRowSse2(source, taps, lanes, out, count);
+}
+
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+               std::size_t pixels) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return BlendRowsAvx2(a, b, weight, out, pixels);
+#endif
+  BlendRowsSse2(a, b, weight, out, pixels);
+}
+
+std::vector<RowKernels> AvailableRowKernels() {
+  std::vector<RowKernels> kernels{{"sse2", &FilterRowSse2, &BlendRowsSse2}};
+#if defined(__x86_64__)
+  if (HasAvx2()) kernels.push_back({"avx2", &FilterRowAvx2, &BlendRowsAvx2});
+#endif
+  return kernels;
+}
 #else
 void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*,
                std::uint32_t* out, std::size_t count) {
@@ -130,6 +234,8 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
                std::size_t pixels) {
   BlendRowsPlain(a, b, weight, out, pixels);
 }
+
+std::vector<RowKernels> AvailableRowKernels() { return {}; }
 #endif
 
 void PictureScaler::Draw(const Picture& picture, const Layout& layout, std::uint32_t* out,
@@ -192,10 +298,18 @@ const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
   std::uint32_t* out =
       home >= 0 ? dest + static_cast<std::size_t>(home) * dest_pitch : filtered_[slot].data();
   const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
-  // Through the palette first, so that each tap reads its two neighbours with one load.
-  for (int x = 0; x < picture.width; ++x) source_row_[static_cast<std::size_t>(x)] = lut_[src[x]];
-  source_row_[static_cast<std::size_t>(picture.width)] =
-      source_row_[static_cast<std::size_t>(picture.width) - 1];
+  // Through the palette first, so that each tap reads its two neighbours with one load. Eight
+  // pixels per load of the picture: the table look-ups are the whole cost.
+  std::uint32_t* rgb = source_row_.data();
+  const auto width = static_cast<std::size_t>(picture.width);
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, src + x, 8);
+    for (int n = 0; n < 8; ++n) rgb[x + n] = lut_[(eight >> (8 * n)) & 0xFF];
+  }
+  for (; x < width; ++x) rgb[x] = lut_[src[x]];
+  rgb[width] = rgb[width - 1];
   FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
   filtered_row_[slot] = row;
   filtered_at_[slot] = out;

@@ -43,6 +43,16 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
 void BlendRowsPlain(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
                     std::size_t pixels);
 
+// The vector forms this processor runs (SSE2, and AVX2 where it has it), for the tests: each must
+// agree with the plain one to the bit. FilterRow and BlendRows use the widest.
+struct RowKernels {
+  const char* name;
+  void (*filter)(const std::uint32_t*, const Tap*, const std::int16_t*, std::uint32_t*,
+                 std::size_t);
+  void (*blend)(const std::uint32_t*, const std::uint32_t*, int, std::uint32_t*, std::size_t);
+};
+std::vector<RowKernels> AvailableRowKernels();
+
 class PictureScaler {
  public:
   // Draws into `out` (out_w x out_h, rows `out_pitch` pixels apart). `layout.dest` must lie

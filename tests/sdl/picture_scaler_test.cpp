@@ -149,7 +149,7 @@ TEST(PictureScalerTest, DrawsNothingForAnEmptyPictureOrARectangleOutsideTheOutpu
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint32_t p) { return p == 7u; }));
 }
 
-TEST(PictureScalerTest, VectorBlendAgreesWithThePlainOneAtEveryWeightAndLength) {
+TEST(PictureScalerTest, VectorBlendsAgreeWithThePlainOneAtEveryWeightAndLength) {
   std::vector<std::uint32_t> a(37), b(37);
   std::uint32_t seed = 99;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -160,37 +160,45 @@ TEST(PictureScalerTest, VectorBlendAgreesWithThePlainOneAtEveryWeightAndLength) 
   b[0] = 0xFFFFFF;
   a[1] = 0;
   b[1] = 0xFFFFFF;
-  for (int weight : {0, 1, 127, 128, 255}) {
-    for (std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{37}}) {
-      SCOPED_TRACE(testing::Message() << "weight " << weight << " length " << length);
-      std::vector<std::uint32_t> vector_out(38, 1u), plain_out(38, 1u);
-      BlendRows(a.data(), b.data(), weight, vector_out.data(), length);
-      BlendRowsPlain(a.data(), b.data(), weight, plain_out.data(), length);
-      EXPECT_EQ(vector_out, plain_out);
-      if (length > 1) {
-        EXPECT_EQ(plain_out[0], 0xFFFFFFu);
-        const std::uint32_t mixed = (255u * weight + 128) >> 8;
-        EXPECT_EQ(plain_out[1], mixed * 0x010101u);
+  for (const RowKernels& kernels : AvailableRowKernels()) {
+    for (int weight : {0, 1, 127, 128, 255}) {
+      for (std::size_t length :
+           {std::size_t{0}, std::size_t{3}, std::size_t{11}, std::size_t{37}}) {
+        SCOPED_TRACE(testing::Message()
+                     << kernels.name << " weight " << weight << " length " << length);
+        std::vector<std::uint32_t> vector_out(38, 1u), plain_out(38, 1u);
+        kernels.blend(a.data(), b.data(), weight, vector_out.data(), length);
+        BlendRowsPlain(a.data(), b.data(), weight, plain_out.data(), length);
+        EXPECT_EQ(vector_out, plain_out);
+        if (length > 1) {
+          EXPECT_EQ(plain_out[0], 0xFFFFFFu);
+          const std::uint32_t mixed = (255u * weight + 128) >> 8;
+          EXPECT_EQ(plain_out[1], mixed * 0x010101u);
+        }
+        EXPECT_EQ(plain_out[length], 1u);  // nothing written past the end
       }
-      EXPECT_EQ(plain_out[length], 1u);  // nothing written past the end
     }
   }
 }
 
-TEST(PictureScalerTest, VectorRowFilterAgreesWithThePlainOne) {
+TEST(PictureScalerTest, VectorRowFiltersAgreeWithThePlainOne) {
   std::vector<std::uint32_t> row(kWidth + 1);
   std::uint32_t seed = 7;
   for (auto& p : row) p = (seed = seed * 1664525u + 1013904223u) & 0xFFFFFFu;
   row[kWidth] = row[kWidth - 1];
-  for (int dest : {1440, 1000, 533, 3}) {
-    const std::vector<Tap> taps = ComputeTaps(kWidth, dest >= 1280 ? 2 : 1, dest);
-    for (std::size_t count : {std::size_t{0}, std::size_t{3}, taps.size()}) {
-      SCOPED_TRACE(testing::Message() << dest << " taps, " << count << " done");
-      std::vector<std::uint32_t> vector_out(taps.size() + 1, 1u), plain_out(taps.size() + 1, 1u);
-      FilterRow(row.data(), taps.data(), WeightLanes(taps).data(), vector_out.data(), count);
-      FilterRowPlain(row.data(), taps.data(), plain_out.data(), count);
-      EXPECT_EQ(vector_out, plain_out);
-      EXPECT_EQ(plain_out[count], 1u);
+  for (const RowKernels& kernels : AvailableRowKernels()) {
+    for (int dest : {1440, 1000, 533, 3}) {
+      const std::vector<Tap> taps = ComputeTaps(kWidth, dest >= 1280 ? 2 : 1, dest);
+      for (std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{13}, taps.size()}) {
+        if (count > taps.size()) continue;
+        SCOPED_TRACE(testing::Message()
+                     << kernels.name << ": " << dest << " taps, " << count << " done");
+        std::vector<std::uint32_t> vector_out(taps.size() + 1, 1u), plain_out(taps.size() + 1, 1u);
+        kernels.filter(row.data(), taps.data(), WeightLanes(taps).data(), vector_out.data(), count);
+        FilterRowPlain(row.data(), taps.data(), plain_out.data(), count);
+        EXPECT_EQ(vector_out, plain_out);
+        EXPECT_EQ(plain_out[count], 1u);
+      }
     }
   }
 }
