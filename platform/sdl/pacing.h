@@ -39,12 +39,13 @@ class FrameSchedule {
 };
 
 // How far short of a deadline a wait stops sleeping and spins: enough to cover how late the
-// scheduler has lately woken it. A quiet machine wakes within a tenth of a millisecond, and a full
-// millisecond of spinning every frame would be most of the game's own CPU time there.
+// scheduler has lately woken it, up to a millisecond. A quiet machine wakes within a tenth of a
+// millisecond, and a whole millisecond of spinning every frame would be a quarter of the game's
+// own CPU time there.
 class SpinMargin {
  public:
   static constexpr std::int64_t kMinNanos = 250'000;
-  static constexpr std::int64_t kMaxNanos = 2'000'000;
+  static constexpr std::int64_t kMaxNanos = 1'000'000;  // past that, spinning buys little
 
   std::int64_t nanos() const { return margin_; }
   // `lateness`: how long after its wake-up time a sleep returned. A late wake-up widens the
