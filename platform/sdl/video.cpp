@@ -80,12 +80,18 @@ bool Video::ChoosePresenter() {
   } else {
     description_ += " (no GPU renderer: " + gpu_error + ")";
   }
-  // A window that has no surface either cannot show anything.
-  if (SDL_GetWindowSurface(window_) == nullptr) {
-    error_ = SDL_GetError();
-    presenter_.reset();
+  if (SDL_GetWindowSurface(window_) != nullptr) return true;
+  // A video driver that keeps no window surfaces of its own: SDL's renderer is
+  // then the only way, whatever draws it.
+  const std::string surface_error = SDL_GetError();
+  presenter_ = MakeGpuPresenter(window_, WantVsync(vsync_setting_, RefreshRate()), true, hardware,
+                                gpu_description, gpu_error);
+  if (!presenter_) {
+    error_ = surface_error;
     return false;
   }
+  description_ = "presenting through SDL's renderer: " + gpu_description +
+                 " (the window has no surface for software: " + surface_error + ")";
   return true;
 }
 
