@@ -81,8 +81,8 @@ bool Video::ChoosePresenter() {
     description_ += " (no GPU renderer: " + gpu_error + ")";
   }
   if (SDL_GetWindowSurface(window_) != nullptr) return true;
-  // A video driver that keeps no window surfaces of its own: SDL's renderer is
-  // then the only way, whatever draws it.
+  // A video driver that keeps no window surfaces of its own: SDL's renderer is then the only way,
+  // whatever draws it.
   const std::string surface_error = SDL_GetError();
   presenter_ = MakeGpuPresenter(window_, WantVsync(vsync_setting_, RefreshRate()), true, hardware,
                                 gpu_description, gpu_error);
