@@ -5,7 +5,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         libsdl2-dev libfluidsynth-dev libfreetype-dev libfontconfig-dev libpng-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
-        xvfb xdotool x11-apps \
+        xvfb xdotool x11-apps libgl1-mesa-dri \
         desktop-file-utils appstream dpkg-dev file groff-base
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 

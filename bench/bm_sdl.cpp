@@ -29,9 +29,10 @@ void UseDummyVideoWithoutDisplay() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
 }
 
-void BM_Present(benchmark::State& state) {
+void Present(benchmark::State& state, platform::sdl::Settings::Renderer renderer) {
   UseDummyVideoWithoutDisplay();
   platform::sdl::Video video;
+  video.set_renderer(renderer);
   if (!video.Open("karuneo-bench")) {
     state.SkipWithError(("no window: " + video.error()).c_str());
     return;
@@ -45,6 +46,15 @@ void BM_Present(benchmark::State& state) {
                  "x");
   video.Close();
 }
+
+// Through SDL's renderer, whatever draws it (llvmpipe on Xvfb).
+void BM_Present(benchmark::State& state) { Present(state, platform::sdl::Settings::Renderer::kGpu); }
 BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
+
+// Through the software presenter into the window's surface.
+void BM_PresentWindowSoftware(benchmark::State& state) {
+  Present(state, platform::sdl::Settings::Renderer::kSoftware);
+}
+BENCHMARK(BM_PresentWindowSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,6 +45,8 @@ class SdlBackend final : public Backend {
                      std::strerror(errno));
     }
     reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_);
+    video_.set_renderer(settings.renderer);
+    video_.set_vsync(settings.vsync);
   }
   const Settings& settings() const { return settings_; }
 
@@ -60,6 +62,7 @@ class SdlBackend final : public Backend {
       gamepads_.Start(settings_.controller_mappings_file,
                       [this](const std::string& line) { reporter_.Note(line); });
     }
+    reporter_.Note("karuneo: " + video_.presenter_description());
     return true;
   }
 
@@ -86,7 +89,7 @@ class SdlBackend final : public Backend {
     if (!video_.is_open()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      if (event.type == SDL_RENDER_DEVICE_RESET) video_.DropTextures();
+      video_.HandleEvent(event);
       gamepads_.Translate(event, translator_.holders(), out);
       translator_.Translate(event, out);
       if (translator_.TakeToggleRequest()) video_.ToggleFullscreen();

@@ -3,20 +3,31 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::sdl {
 namespace {
-
-// Sleep this far short of the deadline and spin the rest: the scheduler's wake-up latency under
-// ordinary load stays below it.
-constexpr std::int64_t kSpinNanos = 1'000'000;
 
 timespec ToTimespec(std::int64_t nanos) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(nanos / kNanosPerSecond);
   ts.tv_nsec = static_cast<long>(nanos % kNanosPerSecond);
   return ts;
+}
+
+// The flip log, opened at the first flip; null when not asked for. A line at a time, so that a
+// reader can follow it while the game runs.
+std::FILE* FlipLog() {
+  static std::FILE* log = [] {
+    const char* path = std::getenv("KARUNEO_FLIP_LOG");
+    std::FILE* file = path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    if (file != nullptr) std::setvbuf(file, nullptr, _IOLBF, 1 << 12);
+    return file;
+  }();
+  return log;
 }
 
 }  // namespace
@@ -45,19 +56,27 @@ std::int64_t MonotonicNanos() {
   return std::int64_t{ts.tv_sec} * kNanosPerSecond + ts.tv_nsec;
 }
 
-void WaitUntil(std::int64_t deadline) {
+void SpinMargin::Update(std::int64_t lateness) {
+  margin_ = std::max(kMinNanos, margin_ - margin_ / 64);
+  // Half as much again as the lateness seen, and a little more, covers its usual spread.
+  const std::int64_t wanted = std::min(kMaxNanos, lateness + lateness / 2 + 100'000);
+  margin_ = std::max(margin_, wanted);
+}
+
+void WaitUntil(std::int64_t deadline, SpinMargin& margin) {
   static const bool slack_set = [] {
     // The default 50 us timer slack is rounding the deadline; ask for the tightest wake-up.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return true;
   }();
   (void)slack_set;
-  const std::int64_t wake = deadline - kSpinNanos;
+  const std::int64_t wake = deadline - margin.nanos();
   if (MonotonicNanos() < wake) {
     const timespec ts = ToTimespec(wake);
     // Interrupted by a signal: sleep on to the same absolute time.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
+    margin.Update(MonotonicNanos() - wake);
   }
   while (MonotonicNanos() < deadline) {
   }
@@ -65,7 +84,9 @@ void WaitUntil(std::int64_t deadline) {
 
 std::int64_t FramePacer::Wait() {
   const std::int64_t deadline = schedule_.NextDeadline(MonotonicNanos());
-  WaitUntil(deadline);
+  WaitUntil(deadline, spin_);
+  if (std::FILE* log = FlipLog())
+    std::fprintf(log, "%lld\n", static_cast<long long>(MonotonicNanos()));
   return deadline;
 }
 

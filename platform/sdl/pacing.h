@@ -2,9 +2,13 @@
 // absolute (start + n / 60 s), so rounding never accumulates into drift. A flip that comes more
 // than a few frames late starts the clock afresh instead of letting the game burst to catch up.
 //
-// We do not use vsync: a monitor at 75 or 144 Hz, a compositor, or a hidden or minimised window
-// would change or stop the cadence. The wait is a sleep to just before the deadline and a short
-// spin for the rest, which holds the deadline to well under a millisecond.
+// The clock paces every flip, vsync or not: a monitor at 75 or 144 Hz, a compositor, or a hidden
+// or minimised window would change or stop vsync's cadence. With vsync (only asked for by default
+// on a display within 0.5 Hz of 60) the flip has already waited for the display; on a display at
+// or a little below 60 Hz the deadline has then passed, so the clock adds no wait and the display
+// sets the beat, and it still never lets the game run faster than 60 a second. The wait is a sleep
+// to just before the deadline and a short spin for the rest, which holds the deadline to well
+// under a millisecond.
 #pragma once
 
 #include <cstdint>
@@ -34,19 +38,42 @@ class FrameSchedule {
   std::int64_t resyncs_ = 0;
 };
 
+// How far short of a deadline a wait stops sleeping and spins: enough to cover how late the
+// scheduler has lately woken it, up to a millisecond. A quiet machine wakes within a tenth of a
+// millisecond, and a whole millisecond of spinning every frame would be a quarter of the game's
+// own CPU time there.
+class SpinMargin {
+ public:
+  static constexpr std::int64_t kMinNanos = 250'000;
+  static constexpr std::int64_t kMaxNanos = 1'000'000;  // past that, spinning buys little
+
+  std::int64_t nanos() const { return margin_; }
+  // `lateness`: how long after its wake-up time a sleep returned. A late wake-up widens the
+  // margin at once; the margin then narrows by 1/64 a frame (about a second to halve).
+  void Update(std::int64_t lateness);
+
+ private:
+  std::int64_t margin_ = 1'000'000;
+};
+
 // Nanoseconds of the monotonic clock.
 std::int64_t MonotonicNanos();
-// Returns at `deadline` (monotonic nanoseconds), or at once when it has passed.
-void WaitUntil(std::int64_t deadline);
+// Returns at `deadline` (monotonic nanoseconds), or at once when it has passed; sleeps to
+// `margin` short of it and spins the rest, and tells `margin` how late the sleep woke.
+void WaitUntil(std::int64_t deadline, SpinMargin& margin);
 
+// For measuring the real program (bench/karuneo-cpu): with KARUNEO_FLIP_LOG=FILE in the
+// environment, every flip's return is appended to FILE, one line of monotonic nanoseconds each.
 class FramePacer {
  public:
   // Blocks until the next tick; returns the deadline it waited for.
   std::int64_t Wait();
   const FrameSchedule& schedule() const { return schedule_; }
+  const SpinMargin& spin_margin() const { return spin_; }
 
  private:
   FrameSchedule schedule_;
+  SpinMargin spin_;
 };
 
 }  // namespace platform::sdl

@@ -1,10 +1,6 @@
 #include "platform/sdl/video.h"
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-
-#include "platform/soft/display/palette_rgb.h"
 
 namespace platform::sdl {
 
@@ -12,8 +8,8 @@ bool Video::Start() {
   if (started_) return true;
   // The display mode never changes, so losing focus need not minimise the window.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // Pacing is ours (see pacing.h); vsync would tie the game to the monitor's rate.
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window surface is the software presenter's own; SDL must not put a renderer behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A real display only: without one SDL would fall back to an invisible offscreen window. An
   // explicit SDL_VIDEODRIVER still wins over this.
   SDL_SetHint(SDL_HINT_VIDEODRIVER,
@@ -48,30 +44,66 @@ bool Video::Open(const char* caption_utf8) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error_ = SDL_GetError();
+  if (!ChoosePresenter()) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    renderer_name_ = info.name;
-    targets_supported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    max_texture_ = info.max_texture_width < info.max_texture_height ? info.max_texture_width
-                                                                    : info.max_texture_height;
   }
   SetCursorVisible(false);
   return true;
 }
 
+bool Video::ChoosePresenter() {
+  presenter_.reset();
+  std::unique_ptr<Presenter> gpu;
+  bool hardware = false;
+  std::string gpu_description, gpu_error;
+  if (renderer_setting_ != Settings::Renderer::kSoftware) {
+    // Forced to the GPU, SDL's own software renderer will do when nothing accelerated opens.
+    gpu = MakeGpuPresenter(window_, WantVsync(vsync_setting_, RefreshRate()),
+                           renderer_setting_ == Settings::Renderer::kGpu, hardware, gpu_description,
+                           gpu_error);
+  }
+  if (!ChooseSoftware(renderer_setting_, gpu != nullptr, hardware)) {
+    presenter_ = std::move(gpu);
+    description_ = "presenting through SDL's renderer: " + gpu_description;
+    return true;
+  }
+  // The window surface and a renderer cannot share the window: the renderer goes first.
+  gpu.reset();
+  presenter_ = MakeSoftwarePresenter(window_);
+  description_ = "presenting in software";
+  if (renderer_setting_ == Settings::Renderer::kSoftware) {
+    description_ += " (asked for)";
+  } else if (!gpu_description.empty()) {
+    description_ += " (the GPU renderer is not hardware: " + gpu_description + ")";
+  } else {
+    description_ += " (no GPU renderer: " + gpu_error + ")";
+  }
+  if (SDL_GetWindowSurface(window_) != nullptr) return true;
+  // A video driver that keeps no window surfaces of its own: SDL's renderer is then the only way,
+  // whatever draws it.
+  const std::string surface_error = SDL_GetError();
+  presenter_ = MakeGpuPresenter(window_, WantVsync(vsync_setting_, RefreshRate()), true, hardware,
+                                gpu_description, gpu_error);
+  if (!presenter_) {
+    error_ = surface_error;
+    return false;
+  }
+  description_ = "presenting through SDL's renderer: " + gpu_description +
+                 " (the window has no surface for software: " + surface_error + ")";
+  return true;
+}
+
+double Video::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void Video::Close() {
-  DropTextures();
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
+  presenter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -115,81 +147,46 @@ void Video::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, 0);
   if (windowed_once_) return;  // later toggles keep the size the player gave it
   windowed_once_ = true;
-  const int width = stream_w_ > 0 ? stream_w_ : 640;
-  const int height = stream_h_ > 0 ? stream_h_ : 480;
+  const int width = picture_w_ > 0 ? picture_w_ : 640;
+  const int height = picture_h_ > 0 ? picture_h_ : 480;
   const int scale = WindowScale(SDL_GetWindowDisplayIndex(window_), width, height);
   SDL_SetWindowSize(window_, width * scale, height * scale);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-void Video::DropTextures() {
-  if (stream_ != nullptr) SDL_DestroyTexture(stream_);
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  stream_ = scaled_ = nullptr;
-  stream_w_ = stream_h_ = scaled_w_ = scaled_h_ = 0;
+void Video::HandleEvent(const SDL_Event& event) {
+  if (!presenter_) return;
+  if (event.type == SDL_RENDER_DEVICE_RESET) presenter_->DeviceReset();
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      presenter_->WindowChanged();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      // Another monitor may run at another rate.
+      if (vsync_setting_ == Settings::Vsync::kAuto)
+        presenter_->SetVsync(WantVsync(vsync_setting_, RefreshRate()));
+      break;
+    default:
+      break;
+  }
 }
 
-bool Video::MakeStreamTexture(int width, int height) {
-  if (stream_ != nullptr && stream_w_ == width && stream_h_ == height) return true;
-  if (stream_ != nullptr) SDL_DestroyTexture(stream_);
-  stream_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
-                              height);
-  if (stream_ == nullptr) return false;
-  SDL_SetTextureScaleMode(stream_, SDL_ScaleModeNearest);
-  stream_w_ = width;
-  stream_h_ = height;
-  return true;
-}
-
-bool Video::MakeScaledTexture(int width, int height) {
-  if (scaled_ != nullptr && scaled_w_ == width && scaled_h_ == height) return true;
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  scaled_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (scaled_ == nullptr) return false;
-  SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-  scaled_w_ = width;
-  scaled_h_ = height;
-  return true;
-}
-
-void Video::Upload(const Picture& picture) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(stream_, nullptr, &pixels, &pitch) != 0) return;
-  soft::PaletteToRgb(picture, static_cast<std::uint32_t*>(pixels),
-                     static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
-  SDL_UnlockTexture(stream_);
+const Layout& Video::last_layout() const {
+  static const Layout none;
+  return presenter_ ? presenter_->last_layout() : none;
 }
 
 void Video::Show(const Picture& picture) {
-  if (renderer_ == nullptr || picture.pixels == nullptr || picture.palette == nullptr ||
+  if (!presenter_ || picture.pixels == nullptr || picture.palette == nullptr ||
       picture.width <= 0 || picture.height <= 0)
     return;
   // Nothing can be seen: skip the work, the pacing still runs.
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return;
-  if (!MakeStreamTexture(picture.width, picture.height)) return;
-  Upload(picture);
-
-  int out_w = 0, out_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
-  layout_ = ComputeLayout(out_w, out_h, picture.width, picture.height, max_texture_);
-  const SDL_Rect dest{layout_.dest.x, layout_.dest.y, layout_.dest.w, layout_.dest.h};
-  const int whole_w = picture.width * layout_.whole_scale;
-  const int whole_h = picture.height * layout_.whole_scale;
-
-  SDL_Texture* source = stream_;
-  // Only a fractional remainder needs the smoothing pass.
-  if ((dest.w != whole_w || dest.h != whole_h) && targets_supported_ &&
-      MakeScaledTexture(whole_w, whole_h) && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-    SDL_RenderCopy(renderer_, stream_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = scaled_;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
+  picture_w_ = picture.width;
+  picture_h_ = picture.height;
+  presenter_->Show(picture);
 }
 
 }  // namespace platform::sdl

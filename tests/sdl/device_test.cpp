@@ -207,13 +207,17 @@ TEST(SdlDummyVideoTest, WindowPresentsAndPacesAt60Hz) {
   std::vector<std::uint8_t> pixels(640 * 480, 7);
   PALETTEENTRY palette[256] = {};
   const Picture picture{pixels.data(), 640, 480, 640, palette};
-  // The first flip starts the clock; a busy machine may wake it late, so time from before it.
+  // Timed from before the first flip, which starts the clock: the n-th flip returns no earlier
+  // than n ticks after that. Timed from the first flip's return instead, a busy machine that runs
+  // the test late there would let the later flips catch up with the clock and seem too fast.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 31; ++i) CurrentBackend().Present(picture);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // Never faster than 60 a second; how much slower depends on the machine, so no upper bound.
-  EXPECT_GE(ms, 31 * 1000.0 / 60 - 0.1);
+  EXPECT_GE(ms, 31 * 1000.0 / 60 - 0.001);
+  // On the dummy video there is no GPU renderer: the software presenter drew it.
+  EXPECT_STREQ(CurrentVideo().renderer_name(), "software");
   const Layout& layout = CurrentVideo().last_layout();
   EXPECT_GT(layout.dest.w, 0);
   EXPECT_EQ(layout.dest.w * 3, layout.dest.h * 4);

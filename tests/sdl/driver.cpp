@@ -1,8 +1,9 @@
 // Drives the platform as the application shell does (window class, window, message loop, one
 // flip per idle turn) and shows a fixed test picture. Prints every message the window procedure
 // gets, and the picture's place whenever it changes, one line each on stdout.
-//   karuneo-sdl-driver            run until Esc or close
-//   karuneo-sdl-driver --expected FILE.png   write the test picture and exit
+//   karuneo-sdl-driver [--renderer auto|gpu|software]   run until Esc or close
+//   karuneo-sdl-driver --expected FILE.png              write the test picture and exit
+// With --renderer, the first line says which presenter shows the picture.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -107,7 +108,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--expected") == 0)
     return WriteExpected(picture, argv[2]) ? 0 : 1;
 
-  platform::sdl::Install();
+  platform::sdl::Settings settings;
+  const bool choose = argc == 3 && std::strcmp(argv[1], "--renderer") == 0;
+  if (choose) {
+    using Renderer = platform::sdl::Settings::Renderer;
+    settings.renderer = std::strcmp(argv[2], "gpu") == 0        ? Renderer::kGpu
+                        : std::strcmp(argv[2], "software") == 0 ? Renderer::kSoftware
+                                                                : Renderer::kAuto;
+  }
+  platform::sdl::Install(settings);
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = &Procedure;
   window_class.lpszClassName = Cp932("カルネオ");
@@ -116,6 +125,10 @@ int main(int argc, char** argv) {
                                 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                 nullptr, nullptr, nullptr, nullptr);
   if (window == nullptr) return 1;
+  if (choose) {
+    std::printf("presenter %s\n", platform::sdl::CurrentVideo().renderer_name());
+    std::fflush(stdout);
+  }
   SetFocus(window);
   ShowCursor(FALSE);
   platform::CurrentBackend().OpenAudio();

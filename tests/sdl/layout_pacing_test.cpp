@@ -75,6 +75,20 @@ TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
   EXPECT_EQ(schedule.NextDeadline(now + 20 * kMs), now + 2 * kNanosPerSecond / 60);
 }
 
+TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineWidensAtOnceAfterALateWakeUp) {
+  constexpr std::int64_t kUs = 1'000;
+  SpinMargin margin;
+  EXPECT_EQ(margin.nanos(), 1000 * kUs);  // no wake-up seen yet: as wide as a busy machine needs
+  for (int i = 0; i < 300; ++i) margin.Update(50 * kUs);
+  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos);
+  margin.Update(400 * kUs);  // one late wake-up: the next one like it is covered
+  EXPECT_EQ(margin.nanos(), 700 * kUs);
+  margin.Update(50 * kUs);
+  EXPECT_EQ(margin.nanos(), 700 * kUs - 700 * kUs / 64);
+  margin.Update(30 * kMs);  // a stopped process: still no more than 1 ms of spinning
+  EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
+}
+
 TEST(SdlFramePacerTest, WaitReturnsAtTheDeadlineNotBefore) {
   FramePacer pacer;
   for (int i = 0; i < 30; ++i) {

@@ -1,6 +1,6 @@
 # The game itself in a real X server: the title where it belongs, the story typing after Enter,
 # the play field with the ship at its place after the menu's Enter, and Esc ending the program
-# with exit code 0 within two seconds. The screenshots are compared with the headless runner's
+# with exit code 0 within two seconds; then the title again with each presentation forced. The screenshots are compared with the headless runner's
 # frames. Each state is waited for, so a slow machine (fewer frames a second) only takes longer.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +18,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   cat "$WORK/compare.out" 2>/dev/null
-  echo "--- stderr of karuneo (last lines)"; tail -n 5 "$WORK/err.log" 2>/dev/null
+  echo "--- stderr of karuneo (last lines)"; tail -n 5 "${ERR_LOG:-$WORK/err.log}" 2>/dev/null
   exit 1
 }
 
@@ -126,4 +126,24 @@ wait_for_exit "$GAME_PID" 2 || fail "Esc did not end the program within 2 s"
 GAME_PID=
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Esc"
 grep -q '☆DSInit : DirectSoundCreate OK!!' "$WORK/err.log" || fail "debug output not on stderr"
+
+# Each presentation forced: the title where it belongs, and the choice said in the debug output.
+for renderer in gpu software; do
+  ERR_LOG="$WORK/err-$renderer.log"
+  : >"$ERR_LOG"
+  (cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug --renderer "$renderer" \
+    >"$WORK/out.log" 2>"$ERR_LOG") &
+  GAME_PID=$!
+  wait_for_shot 30 "title ($renderer)" --static 20000 --max-mismatch 0.003 \
+    $(refs title $title_frames) || fail "--renderer $renderer: the title is not where it belongs"
+  case $renderer in
+    gpu) expected="^karuneo: presenting through SDL's renderer: " ;;
+    software) expected='^karuneo: presenting in software (asked for)$' ;;
+  esac
+  grep -q "$expected" "$ERR_LOG" || fail "--renderer $renderer: not presented as asked"
+  press Escape
+  wait_for_exit "$GAME_PID" 5 || fail "--renderer $renderer: Esc did not end the program"
+  GAME_PID=
+  [ "$EXIT_CODE" = 0 ] || fail "--renderer $renderer: exit code $EXIT_CODE after Esc"
+done
 echo "PASS"

@@ -1,0 +1,353 @@
+#include "platform/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace platform::sdl {
+namespace {
+
+// Two channels at a time in one word: red and blue in the even bytes, green in byte 1. Each
+// product stays below 2^16 in its lane, so nothing carries across.
+inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t weight) {
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t rb =
+      (((p & 0xFF00FFu) * keep + (q & 0xFF00FFu) * weight + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g =
+      (((p & 0xFF00u) * keep + (q & 0xFF00u) * weight + 0x8000u) >> 8) & 0xFF00u;
+  return rb | g;
+}
+
+}  // namespace
+
+std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(dest, 0)));
+  if (source <= 0 || whole <= 0 || dest <= 0) return taps;
+  const std::int64_t size = std::int64_t{source} * whole;  // the whole-multiple image
+  for (int i = 0; i < dest; ++i) {
+    // The centre of output pixel i in the whole image, minus half a pixel, to the nearest 1/256
+    // (rounded, not cut: so Mesa's llvmpipe draws the same picture to the bit).
+    const std::int64_t numerator = ((2 * std::int64_t{i} + 1) * size - dest) * 256;
+    std::int64_t at = numerator < 0 ? 0 : (numerator + dest) / (2 * std::int64_t{dest});
+    std::int64_t x0 = at >> 8;
+    int fraction = static_cast<int>(at & 255);
+    if (x0 >= size - 1) {
+      x0 = size - 1;
+      fraction = 0;
+    }
+    Tap& tap = taps[static_cast<std::size_t>(i)];
+    tap.index = static_cast<int>(x0 / whole);
+    // Both samples inside one enlarged pixel: nothing to mix.
+    tap.weight = (x0 + 1) / whole != x0 / whole ? fraction : 0;
+  }
+  return taps;
+}
+
+std::vector<std::int16_t> WeightLanes(const std::vector<Tap>& taps) {
+  std::vector<std::int16_t> lanes(taps.size() * 8);
+  for (std::size_t i = 0; i < taps.size(); ++i) {
+    std::fill_n(&lanes[i * 8], 4, static_cast<std::int16_t>(256 - taps[i].weight));
+    std::fill_n(&lanes[i * 8 + 4], 4, static_cast<std::int16_t>(taps[i].weight));
+  }
+  return lanes;
+}
+
+void FilterRowPlain(const std::uint32_t* source, const Tap* taps, std::uint32_t* out,
+                    std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Tap tap = taps[i];
+    out[i] = Lerp(source[tap.index], source[tap.index + 1], static_cast<std::uint32_t>(tap.weight));
+  }
+}
+
+void BlendRowsPlain(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+                    std::size_t pixels) {
+  const auto w = static_cast<std::uint32_t>(weight);
+  for (std::size_t i = 0; i < pixels; ++i) out[i] = Lerp(a[i], b[i], w);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The two neighbours of one tap times their weights, in 16-bit lanes: [p * keep, q * weight].
+inline __m128i Weighted(const std::uint32_t* source, Tap tap, const std::int16_t* lanes) {
+  const __m128i pair = _mm_unpacklo_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + tap.index)), _mm_setzero_si128());
+  return _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)));
+}
+
+// Two taps' results in 16-bit lanes, rounded and scaled back.
+inline __m128i TwoTaps(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes) {
+  const __m128i a = Weighted(source, taps[0], lanes), b = Weighted(source, taps[1], lanes + 8);
+  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+void FilterRowSse2(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
+                   std::uint32_t* out, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i four = _mm_packus_epi16(TwoTaps(source, taps + i, lanes + i * 8),
+                                          TwoTaps(source, taps + i + 2, lanes + i * 8 + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+  }
+  FilterRowPlain(source, taps + i, out + i, count - i);
+}
+
+void BlendRowsSse2(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+                   std::size_t pixels) {
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - weight));
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  // Four pixels, sixteen channels, in 16-bit lanes: a * (256 - w) + b * w + 128 stays below 2^16.
+  for (; i + 4 <= pixels; i += 4) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
+}
+
+#if defined(__x86_64__)
+// Eight pixels at a time where the processor has AVX2 (chosen when running). The 16-bit lanes
+// hold pixels 0, 1 | 4, 5 after the low unpack and 2, 3 | 6, 7 after the high one; the pack puts
+// them back in order.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i p, __m256i q, __m256i w_lo,
+                                                    __m256i w_hi) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+  const __m256i half = _mm256_set1_epi16(128);
+  __m256i lo = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, w_lo)),
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w_lo));
+  __m256i hi = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, w_hi)),
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w_hi));
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Four taps' neighbours, [p0 q0 p1 q1] and [p2 q2 p3 q3], split into [p0..p3] and [q0..q3].
+__attribute__((target("avx2"))) inline void Neighbours4(const std::uint32_t* source,
+                                                        const Tap* taps, __m128i& p, __m128i& q) {
+  auto pair = [&](int n) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + taps[n].index));
+  };
+  const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+  const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+  p = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+  q = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+__attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, const Tap* taps,
+                                                   const std::int16_t*, std::uint32_t* out,
+                                                   std::size_t count) {
+  static_assert(sizeof(Tap) == 8, "taps are read as pairs of 32-bit words");
+  const __m256i weights_first = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);
+  std::size_t i = 0;
+  // Pairs of neighbours are loaded one by one: AVX2's gathers are slower than that on many
+  // processors.
+  for (; i + 8 <= count; i += 8) {
+    __m128i p_low, q_low, p_high, q_high;
+    Neighbours4(source, taps + i, p_low, q_low);
+    Neighbours4(source, taps + i + 4, p_high, q_high);
+    const __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(p_low), p_high, 1);
+    const __m256i q = _mm256_inserti128_si256(_mm256_castsi128_si256(q_low), q_high, 1);
+    // The eight weights, each in both 16-bit halves of its word.
+    const __m256i t0 = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i)), weights_first);
+    const __m256i t1 = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i + 4)), weights_first);
+    __m256i weight = _mm256_permute2x128_si256(t0, t1, 0x20);
+    weight = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    const __m256i mixed =
+        Mix8(p, q, _mm256_unpacklo_epi32(weight, weight), _mm256_unpackhi_epi32(weight, weight));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
+  }
+  FilterRowPlain(source, taps + i, out + i, count - i);
+}
+
+__attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
+                                                   int weight, std::uint32_t* out,
+                                                   std::size_t pixels) {
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
+  std::size_t i = 0;
+  for (; i + 8 <= pixels; i += 8) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(va, vb, w, w));
+  }
+  BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+bool HasAvx2() { return false; }
+#endif
+
+}  // namespace
+
+void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t* lanes,
+               std::uint32_t* out, std::size_t count) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return FilterRowAvx2(source, taps, lanes, out, count);
+#endif
+  FilterRowSse2(source, taps, lanes, out, count);
+}
+
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+               std::size_t pixels) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return BlendRowsAvx2(a, b, weight, out, pixels);
+#endif
+  BlendRowsSse2(a, b, weight, out, pixels);
+}
+
+std::vector<RowKernels> AvailableRowKernels() {
+  std::vector<RowKernels> kernels{{"sse2", &FilterRowSse2, &BlendRowsSse2}};
+#if defined(__x86_64__)
+  if (HasAvx2()) kernels.push_back({"avx2", &FilterRowAvx2, &BlendRowsAvx2});
+#endif
+  return kernels;
+}
+#else
+void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*,
+               std::uint32_t* out, std::size_t count) {
+  FilterRowPlain(source, taps, out, count);
+}
+
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
+               std::size_t pixels) {
+  BlendRowsPlain(a, b, weight, out, pixels);
+}
+
+std::vector<RowKernels> AvailableRowKernels() { return {}; }
+#endif
+
+void PictureScaler::Draw(const Picture& picture, const Layout& layout, std::uint32_t* out,
+                         int out_w, int out_h, std::size_t out_pitch, bool borders) {
+  const Rect& d = layout.dest;
+  if (picture.pixels == nullptr || picture.palette == nullptr || out == nullptr ||
+      picture.width <= 0 || picture.height <= 0 || picture.pitch < picture.width ||
+      layout.whole_scale <= 0 || d.w <= 0 || d.h <= 0 || d.x < 0 || d.y < 0 || d.x + d.w > out_w ||
+      d.y + d.h > out_h || out_pitch < static_cast<std::size_t>(out_w))
+    return;
+  for (int i = 0; i < 256; ++i) {
+    const PALETTEENTRY& e = picture.palette[i];
+    lut_[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+  }
+  if (borders) {
+    for (int y = 0; y < out_h; ++y) {
+      std::uint32_t* row = out + static_cast<std::size_t>(y) * out_pitch;
+      if (y < d.y || y >= d.y + d.h) {
+        std::fill(row, row + out_w, 0u);
+        continue;
+      }
+      std::fill(row, row + d.x, 0u);
+      std::fill(row + d.x + d.w, row + out_w, 0u);
+    }
+  }
+  const int scale = layout.whole_scale;
+  std::uint32_t* origin = out + static_cast<std::size_t>(d.y) * out_pitch + d.x;
+  if (d.w == picture.width * scale && d.h == picture.height * scale) {
+    DrawWhole(picture, scale, origin, out_pitch);
+  } else {
+    DrawSmooth(picture, layout, origin, out_pitch);
+  }
+}
+
+void PictureScaler::DrawWhole(const Picture& picture, int scale, std::uint32_t* out,
+                              std::size_t out_pitch) {
+  const auto width = static_cast<std::size_t>(picture.width) * scale;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
+    std::uint32_t* first = out + static_cast<std::size_t>(y) * scale * out_pitch;
+    // The look-up and the widening in one pass, then the row repeated.
+    if (scale == 1) {
+      for (int x = 0; x < picture.width; ++x) first[x] = lut_[src[x]];
+    } else if (scale == 2) {
+      for (int x = 0; x < picture.width; ++x) first[2 * x] = first[2 * x + 1] = lut_[src[x]];
+    } else {
+      std::uint32_t* o = first;
+      for (int x = 0; x < picture.width; ++x, o += scale) std::fill(o, o + scale, lut_[src[x]]);
+    }
+    for (int r = 1; r < scale; ++r)
+      std::memcpy(first + r * out_pitch, first, width * sizeof(std::uint32_t));
+  }
+}
+
+const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
+                                                std::uint32_t* dest, std::size_t dest_pitch) {
+  const int slot = row & 1;
+  if (filtered_row_[slot] == row) return filtered_at_[slot];
+  const int home = unmixed_row_[static_cast<std::size_t>(row)];
+  std::uint32_t* out =
+      home >= 0 ? dest + static_cast<std::size_t>(home) * dest_pitch : filtered_[slot].data();
+  const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
+  // Through the palette first, so that each tap reads its two neighbours with one load. Eight
+  // pixels per load of the picture: the table look-ups are the whole cost.
+  std::uint32_t* rgb = source_row_.data();
+  const auto width = static_cast<std::size_t>(picture.width);
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, src + x, 8);
+    for (int n = 0; n < 8; ++n) rgb[x + n] = lut_[(eight >> (8 * n)) & 0xFF];
+  }
+  for (; x < width; ++x) rgb[x] = lut_[src[x]];
+  rgb[width] = rgb[width - 1];
+  FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
+  filtered_row_[slot] = row;
+  filtered_at_[slot] = out;
+  return out;
+}
+
+void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std::uint32_t* out,
+                               std::size_t out_pitch) {
+  const Rect& d = layout.dest;
+  const int key[4] = {picture.width, picture.height, d.w, d.h};
+  if (!std::equal(key, key + 4, taps_for_) || taps_scale_ != layout.whole_scale) {
+    std::copy(key, key + 4, taps_for_);
+    taps_scale_ = layout.whole_scale;
+    columns_ = ComputeTaps(picture.width, layout.whole_scale, d.w);
+    rows_ = ComputeTaps(picture.height, layout.whole_scale, d.h);
+    column_lanes_ = WeightLanes(columns_);
+    for (auto& buffer : filtered_) buffer.assign(static_cast<std::size_t>(d.w), 0);
+    source_row_.assign(static_cast<std::size_t>(picture.width) + 1, 0);
+    unmixed_row_.assign(static_cast<std::size_t>(picture.height), -1);
+    for (int y = d.h - 1; y >= 0; --y) {
+      const Tap tap = rows_[static_cast<std::size_t>(y)];
+      if (tap.weight == 0) unmixed_row_[static_cast<std::size_t>(tap.index)] = y;
+    }
+  }
+  filtered_row_[0] = filtered_row_[1] = -1;  // a new picture
+  const auto width = static_cast<std::size_t>(d.w);
+  for (int y = 0; y < d.h; ++y) {
+    const Tap tap = rows_[static_cast<std::size_t>(y)];
+    std::uint32_t* dst = out + static_cast<std::size_t>(y) * out_pitch;
+    // An unmixed row was made in place (here, or in an earlier row showing the same); a mixed one
+    // reads its two rows from wherever they were made.
+    const std::uint32_t* upper = FilteredRow(picture, tap.index, out, out_pitch);
+    if (tap.weight == 0) {
+      if (upper != dst) std::memcpy(dst, upper, width * sizeof(std::uint32_t));
+      continue;
+    }
+    BlendRows(upper, FilteredRow(picture, tap.index + 1, out, out_pitch), tap.weight, dst, width);
+  }
+}
+
+}  // namespace platform::sdl
