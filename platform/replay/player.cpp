@@ -52,8 +52,8 @@ Player* Player::Start(Replay replay, GameHooks hooks, Options options) {
 }
 
 Player::Player(Replay replay, platform::Backend& inner, GameHooks hooks, Options options)
-    : replay_(std::move(replay)),
-      inner_(inner),
+    : WrappingBackend(inner),
+      replay_(std::move(replay)),
       hooks_(std::move(hooks)),
       options_(std::move(options)),
       // A file cut short plays its last frame, then ends.

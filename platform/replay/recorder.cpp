@@ -62,10 +62,10 @@ Recorder* Recorder::Start(const std::string& path, const std::string& program, G
 
 Recorder::Recorder(std::FILE* file, std::string path, std::string program, platform::Backend& inner,
                    GameHooks hooks)
-    : file_(file),
+    : WrappingBackend(inner),
+      file_(file),
       path_(std::move(path)),
       program_(std::move(program)),
-      inner_(inner),
       hooks_(std::move(hooks)) {
   last_seconds_ = FloorSeconds(inner_.NowMilliseconds());
   last_flush_ms_ = SteadyMs();

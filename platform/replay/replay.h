@@ -82,8 +82,35 @@ std::string ReadLine(int frame, const std::string& name, const std::optional<std
 std::string DigestLine(int frame, std::uint64_t digest);
 std::string EndLine(int frame);
 
+// A backend around another one: everything a recorder or player does not serve itself goes to
+// the backend it wraps.
+class WrappingBackend : public platform::Backend {
+ public:
+  explicit WrappingBackend(platform::Backend& inner) : inner_(inner) {}
+
+  bool OpenWindow(const char* caption_cp932) override { return inner_.OpenWindow(caption_cp932); }
+  void CloseWindow() override { inner_.CloseWindow(); }
+  int ScreenWidth() override { return inner_.ScreenWidth(); }
+  int ScreenHeight() override { return inner_.ScreenHeight(); }
+  void ShowCursor(bool show) override { inner_.ShowCursor(show); }
+  void PollEvents(std::vector<platform::Event>& out) override { inner_.PollEvents(out); }
+  void WaitEvents(std::vector<platform::Event>& out) override { inner_.WaitEvents(out); }
+  void Present(const platform::Picture& picture) override { inner_.Present(picture); }
+  std::int64_t NowMilliseconds() override { return inner_.NowMilliseconds(); }
+  void Sleep(std::uint32_t milliseconds) override { inner_.Sleep(milliseconds); }
+  void DebugOutput(const char* text_cp932) override { inner_.DebugOutput(text_cp932); }
+  void MessageBox(const char* text_cp932, const char* caption_cp932) override {
+    inner_.MessageBox(text_cp932, caption_cp932);
+  }
+  void OpenAudio() override { inner_.OpenAudio(); }
+  void CloseAudio() override { inner_.CloseAudio(); }
+
+ protected:
+  platform::Backend& inner_;
+};
+
 // Records a session into a file while passing everything through to the wrapped backend.
-class Recorder final : public platform::Backend {
+class Recorder final : public WrappingBackend {
  public:
   // Creates the file and writes its header; null, with `error` set, when it cannot be made. The
   // recorder is then installed as the backend and as the file hook. It is never destroyed: the
@@ -96,22 +123,11 @@ class Recorder final : public platform::Backend {
   // False, after one line on stderr, when the file could not be written.
   bool Finish();
 
-  bool OpenWindow(const char* caption_cp932) override { return inner_.OpenWindow(caption_cp932); }
-  void CloseWindow() override { inner_.CloseWindow(); }
-  int ScreenWidth() override { return inner_.ScreenWidth(); }
-  int ScreenHeight() override { return inner_.ScreenHeight(); }
-  void ShowCursor(bool show) override { inner_.ShowCursor(show); }
   void PollEvents(std::vector<platform::Event>& out) override;
   void WaitEvents(std::vector<platform::Event>& out) override;
   void Present(const platform::Picture& picture) override;
   std::int64_t NowMilliseconds() override;
   void Sleep(std::uint32_t milliseconds) override;
-  void DebugOutput(const char* text_cp932) override { inner_.DebugOutput(text_cp932); }
-  void MessageBox(const char* text_cp932, const char* caption_cp932) override {
-    inner_.MessageBox(text_cp932, caption_cp932);
-  }
-  void OpenAudio() override { inner_.OpenAudio(); }
-  void CloseAudio() override { inner_.CloseAudio(); }
 
  private:
   Recorder(std::FILE* file, std::string path, std::string program, platform::Backend& inner,
@@ -126,7 +142,6 @@ class Recorder final : public platform::Backend {
   std::FILE* file_;
   std::string path_;
   std::string program_;
-  platform::Backend& inner_;
   GameHooks hooks_;
   std::string pending_;
   int frame_ = 0;
@@ -138,7 +153,7 @@ class Recorder final : public platform::Backend {
 
 // Plays a replay back on the wrapped backend. The wrapped backend's own events are ignored but a
 // close request and Esc, which stop the playback.
-class Player final : public platform::Backend {
+class Player final : public WrappingBackend {
  public:
   struct Options {
     std::string program;  // messages begin "PROGRAM: FILE: "
@@ -153,22 +168,11 @@ class Player final : public platform::Backend {
   int Finish(int exit_code);
   bool parted() const { return parted_; }
 
-  bool OpenWindow(const char* caption_cp932) override { return inner_.OpenWindow(caption_cp932); }
-  void CloseWindow() override { inner_.CloseWindow(); }
-  int ScreenWidth() override { return inner_.ScreenWidth(); }
-  int ScreenHeight() override { return inner_.ScreenHeight(); }
-  void ShowCursor(bool show) override { inner_.ShowCursor(show); }
   void PollEvents(std::vector<platform::Event>& out) override;
   void WaitEvents(std::vector<platform::Event>& out) override;
   void Present(const platform::Picture& picture) override;
   std::int64_t NowMilliseconds() override;
   void Sleep(std::uint32_t milliseconds) override;
-  void DebugOutput(const char* text_cp932) override { inner_.DebugOutput(text_cp932); }
-  void MessageBox(const char* text_cp932, const char* caption_cp932) override {
-    inner_.MessageBox(text_cp932, caption_cp932);
-  }
-  void OpenAudio() override { inner_.OpenAudio(); }
-  void CloseAudio() override { inner_.CloseAudio(); }
 
  private:
   Player(Replay replay, platform::Backend& inner, GameHooks hooks, Options options);
@@ -180,7 +184,6 @@ class Player final : public platform::Backend {
   void Part(const std::string& what);
 
   Replay replay_;
-  platform::Backend& inner_;
   GameHooks hooks_;
   Options options_;
   int end_frame_;

@@ -6,15 +6,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
-xvfb_require_tools
-WORK=$(mktemp -d)
-GAME_PID=
-cleanup() {
-  if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; wait_for_exit "$GAME_PID" 5; fi
-  xvfb_stop
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+xvfb_test_setup
 fail() {
   echo "FAIL: $*"
   cat "$WORK/compare.out" 2>/dev/null

@@ -65,3 +65,19 @@ wait_for_exit() {
   done
   return 1
 }
+
+# The start of a test that runs the game: the tools, a scratch folder in WORK, and an EXIT trap
+# that ends the game (GAME_PID, when set), then Xvfb, then removes WORK. Exits 77 without the tools.
+xvfb_test_setup() {
+  xvfb_require_tools
+  WORK=$(mktemp -d)
+  GAME_PID=
+  trap xvfb_test_cleanup EXIT
+}
+
+xvfb_test_cleanup() {
+  # The game first, while its X server is still there to close down against.
+  if [ -n "${GAME_PID:-}" ]; then kill "$GAME_PID" 2>/dev/null; wait_for_exit "$GAME_PID" 5; fi
+  xvfb_stop
+  rm -rf "$WORK"
+}
