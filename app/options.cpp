@@ -36,7 +36,10 @@ constexpr char kOptionsHelp[] =
     "  Space       guard (hold it when the fireball comes back to the ship)\n"
     "  Enter       go on;  Up/Down choose in the menu;  Tab back to the title\n"
     "  Esc         quit at once (nothing is saved)\n"
-    "  Alt+Enter   full screen / window;  F12 screenshot\n";
+    "  Alt+Enter   full screen / window;  F12 screenshot\n"
+    "\n"
+    "Controllers: the left stick or D-pad diagonally launches, A or the right shoulder guards,\n"
+    "Start or B goes on, Back returns to the title.\n";
 
 // One option: its names and what it does with its value (null for a flag).
 struct Definition {
