@@ -48,7 +48,9 @@ void Present(benchmark::State& state, platform::sdl::Settings::Renderer renderer
 }
 
 // Through SDL's renderer, whatever draws it (llvmpipe on Xvfb).
-void BM_Present(benchmark::State& state) { Present(state, platform::sdl::Settings::Renderer::kGpu); }
+void BM_Present(benchmark::State& state) {
+  Present(state, platform::sdl::Settings::Renderer::kGpu);
+}
 BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
 
 // Through the software presenter into the window's surface.

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i])) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
       // An exact-size heap copy, so a read past the end is caught by the sanitizers.
       std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
       LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());

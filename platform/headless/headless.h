@@ -17,7 +17,7 @@ constexpr std::int64_t kDefaultClockStart = 978307200;
 
 struct Options {
   std::int64_t clock_start_seconds = kDefaultClockStart;
-  int screen_width = 640;   // what GetSystemMetrics reports
+  int screen_width = 640;  // what GetSystemMetrics reports
   int screen_height = 480;
   bool echo_debug = false;  // also write debug lines (as UTF-8) to stderr
 };
@@ -36,8 +36,8 @@ void PushEvent(const platform::Event& event);
 void FailWindowCreation(bool fail);
 
 // --- clock ---
-int FrameCount();                  // flips so far
-std::int64_t NowMilliseconds();    // the virtual clock
+int FrameCount();                // flips so far
+std::int64_t NowMilliseconds();  // the virtual clock
 void AdvanceClock(std::int64_t milliseconds);
 
 // --- records ---
@@ -54,8 +54,7 @@ void ClearRecords();
 void OnPresent(std::function<void(int frame, const platform::Picture& picture)> callback);
 // The last shown picture converted through its palette, 0x00RRGGBB per pixel (empty before any).
 const std::vector<std::uint32_t>& LastPictureRgb();
-bool SavePng(const std::string& path, const std::vector<std::uint32_t>& rgb, int width,
-             int height);
+bool SavePng(const std::string& path, const std::vector<std::uint32_t>& rgb, int width, int height);
 
 // --- audio ---
 // The mixer is pulled on the virtual clock: 800 frames per flip and 48 per millisecond of Sleep.

@@ -30,7 +30,8 @@ inline std::vector<std::uint8_t> WriteBmp(const BmpLayout& layout) {
   // The core header has no colour count: its table always has an entry for every index.
   std::vector<std::uint32_t> palette = layout.palette;
   if (core && layout.bits <= 8) palette.resize(std::size_t{1} << layout.bits, 0);
-  const std::size_t row_bytes = (static_cast<std::size_t>(layout.width) * layout.bits + 31) / 32 * 4;
+  const std::size_t row_bytes =
+      (static_cast<std::size_t>(layout.width) * layout.bits + 31) / 32 * 4;
   const std::size_t offset = 14 + layout.info_size + palette.size() * entry_bytes;
   const std::size_t size = offset + row_bytes * layout.height;
   std::vector<std::uint8_t> out;

@@ -22,7 +22,8 @@ class RegistryTest : public GfxTest {
     layout.bits = 24;
     layout.width = 4;
     layout.height = 2;
-    layout.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
+    layout.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000,
+                     0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
     WriteBitmap(name, layout);
   }
   static bool QuitPosted() {

@@ -36,7 +36,8 @@ class SurfaceTest : public GfxTest {
     layout.bits = 24;
     layout.width = 4;
     layout.height = 2;
-    layout.pixels = {top_left, 0x00FF00, 0x0000FF, top_left, 0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
+    layout.pixels = {top_left, 0x00FF00, 0x0000FF, top_left,
+                     0xFFFFFF, 0xFF0000, 0x000000, 0x0000FF};
     WriteBitmap(name, layout);
   }
   static int LiveSurfaces() { return soft::CountLiveDisplayObjects().surfaces; }
