@@ -25,12 +25,6 @@ constexpr KeyName kKeys[] = {
 
 constexpr const char kMagic[] = "karuneo-replay";
 
-const char* KeyNameOf(int virtual_key) {
-  for (const KeyName& key : kKeys)
-    if (key.virtual_key == virtual_key) return key.name;
-  return nullptr;
-}
-
 // A whole decimal number in [min, max], nothing else (no blanks, no '+').
 bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
   if (text.empty() || text.size() > 20) return false;
@@ -151,11 +145,9 @@ std::string ParseRecord(std::string_view line, Record& record) {
   if (kind == "down" || kind == "up") {
     record.kind = kind == "down" ? Kind::kKeyDown : Kind::kKeyUp;
     if (std::string bad = wants(1, "down KEY' or 'F up KEY"); !bad.empty()) return bad;
-    for (const KeyName& key : kKeys)
-      if (words[2] == key.name) record.virtual_key = key.virtual_key;
+    record.virtual_key = VirtualKeyNamed(words[2]);
     if (record.virtual_key == 0)
-      return "unknown key '" + std::string(words[2]) +
-             "' (one of Q E Z C Space Tab Enter Up Down Esc)";
+      return "unknown key '" + std::string(words[2]) + "' " + kKeyNamesHint;
     return "";
   }
   if (kind == "close" || kind == "activate" || kind == "deactivate") {
@@ -205,6 +197,20 @@ std::string ParseRecord(std::string_view line, Record& record) {
 }
 
 }  // namespace
+
+const char kKeyNamesHint[] = "(one of Q E Z C Space Tab Enter Up Down Esc)";
+
+int VirtualKeyNamed(std::string_view name) {
+  for (const KeyName& key : kKeys)
+    if (name == key.name) return key.virtual_key;
+  return 0;
+}
+
+const char* KeyNameOf(int virtual_key) {
+  for (const KeyName& key : kKeys)
+    if (key.virtual_key == virtual_key) return key.name;
+  return nullptr;
+}
 
 std::optional<Replay> Parse(std::string_view text, std::string& error) {
   Replay replay;

@@ -72,6 +72,12 @@ std::optional<Replay> Parse(std::string_view text, std::string& error);
 // Reads the file; `error` then says "PATH:LINE: what is wrong" or why it cannot be read.
 std::optional<Replay> Load(const std::string& path, std::string& error);
 
+// The keys the game reads, by the names key scripts and replays give them ("Q", "Space", "Esc").
+int VirtualKeyNamed(std::string_view name);  // 0 for no key of the game
+const char* KeyNameOf(int virtual_key);      // null for keys the game ignores
+// What an unknown key name is told: "(one of Q E Z C Space Tab Enter Up Down Esc)".
+extern const char kKeyNamesHint[];
+
 // The one-line forms of the records, without the line end.
 std::string HeaderLine(std::int64_t start_seconds);
 std::string KeyLine(int frame, int virtual_key, bool down);      // empty for keys the game ignores

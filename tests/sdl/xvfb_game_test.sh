@@ -45,22 +45,12 @@ reference story 131 "60 down Enter\n62 up Enter\n" $story_frames
 play_frames=$(seq 150 9 627)
 reference play 640 "60 down Enter\n62 up Enter\n140 down Enter\n142 up Enter\n" $play_frames
 
-# Takes a screenshot and compares it: $1 = label, the rest = options and pictures.
-compare_shot() {
-  shift
-  xvfb_shot "$WORK/shot.xwd"
-  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.xwd" "$@" >"$WORK/compare.out"
-}
-# Repeats compare_shot until it passes: $1 = seconds, the rest as compare_shot.
-wait_for_shot() {
-  local seconds=$1 end
-  shift
-  end=$((SECONDS + seconds))
-  while [ $SECONDS -lt $end ]; do
-    if compare_shot "$@"; then sed "s|$WORK/ref/||g; s|^|$1: |" "$WORK/compare.out"; return 0; fi
-    sleep 0.1
-  done
-  return 1
+# The library's wait_for_shot with a label first ($2), which names the state in the log.
+wait_for_state() {
+  local seconds=$1 label=$2
+  shift 2
+  wait_for_shot "$seconds" "$@" || return 1
+  sed "s|$WORK/ref/||g; s|^|$label: |" "$WORK/compare.out"
 }
 # A key held for a few frames, as a player's is: the game reads the key state once a frame.
 press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
@@ -72,7 +62,7 @@ xvfb_start 1280x960x24 || exit 1
 GAME_PID=$!
 
 # The title: its picture and prompt, wherever the background has scrolled to.
-wait_for_shot 30 title --static 20000 --max-mismatch 0.003 $(refs title $title_frames) ||
+wait_for_state 30 title --static 20000 --max-mismatch 0.003 $(refs title $title_frames) ||
   fail "the title is not where it belongs"
 
 # Enter: the story types out. Its line is compared by its white pixels, which only the text has;
@@ -102,12 +92,12 @@ done
 echo "story: typing, seen as frames$seen (whole at frame $whole)"
 
 # The menu (its prompt on the status bar), then Enter starts stage 1.
-wait_for_shot 20 menu --region 0,448,640,32 --tolerance 0 --max-mismatch 0 \
+wait_for_state 20 menu --region 0,448,640,32 --tolerance 0 --max-mismatch 0 \
   "$WORK/ref/story-130.png" || fail "no menu after the story"
 press Return
-wait_for_shot 20 play --static 20000 --max-mismatch 0.003 $(refs play $play_frames) ||
+wait_for_state 20 play --static 20000 --max-mismatch 0.003 $(refs play $play_frames) ||
   fail "the play field is not as it should be"
-compare_shot ship --region 288,176,64,64 --static 1000 --max-mismatch 0.01 \
+compare_shot --region 288,176,64,64 --static 1000 --max-mismatch 0.01 \
   $(refs play $play_frames) || fail "the ship is not at its place"
 sed "s|$WORK/ref/||g; s|^|ship: |" "$WORK/compare.out"
 
@@ -125,7 +115,7 @@ for renderer in gpu software; do
   (cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug --renderer "$renderer" \
     >"$WORK/out.log" 2>"$ERR_LOG") &
   GAME_PID=$!
-  wait_for_shot 30 "title ($renderer)" --static 20000 --max-mismatch 0.003 \
+  wait_for_state 30 "title ($renderer)" --static 20000 --max-mismatch 0.003 \
     $(refs title $title_frames) || fail "--renderer $renderer: the title is not where it belongs"
   case $renderer in
     gpu) expected="^karuneo: presenting through SDL's renderer: " ;;

@@ -41,20 +41,6 @@ printf '60 down Enter\n62 up Enter\n140 down Enter\n142 up Enter\n' >"$WORK/ref/
   --shot "130:$WORK/ref/menu.png" $(for f in $play_frames; do echo "--shot $f:$WORK/ref/play-$f.png"; done) \
   >/dev/null 2>&1) || fail "the headless runner failed for the play frames"
 
-compare_shot() {
-  xvfb_shot "$WORK/shot.xwd"
-  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.xwd" "$@" >"$WORK/compare.out"
-}
-wait_for_shot() {
-  local seconds=$1 end
-  shift
-  end=$((SECONDS + seconds))
-  while [ $SECONDS -lt $end ]; do
-    if compare_shot "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 # Waits up to $1 seconds for file $2 to hold exactly the text $3.
 wait_for_text() {
   local seconds=$1 file=$2 text=$3 end=$((SECONDS + $1))

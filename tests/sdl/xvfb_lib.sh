@@ -81,3 +81,21 @@ xvfb_test_cleanup() {
   xvfb_stop
   rm -rf "$WORK"
 }
+
+# A screenshot of the X screen compared with pictures: the arguments are karuneo-shot-compare's
+# after the screenshot ($KARUNEO_SHOT_COMPARE); its report goes to $WORK/compare.out.
+compare_shot() {
+  xvfb_shot "$WORK/shot.xwd"
+  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.xwd" "$@" >"$WORK/compare.out"
+}
+
+# Repeats compare_shot for up to $1 seconds until it passes; the rest are its arguments.
+wait_for_shot() {
+  local end=$((SECONDS + $1))
+  shift
+  while [ $SECONDS -lt $end ]; do
+    if compare_shot "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}

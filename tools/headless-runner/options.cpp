@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/keys.h"
+#include "platform/replay/replay.h"
 
 namespace runner {
 namespace {
@@ -14,16 +14,6 @@ namespace {
 constexpr const char kUsage[] =
     "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
     "[--log PATH] [--wav PATH] [--record FILE | --replay FILE]";
-
-struct KeyName {
-  const char* name;
-  int virtual_key;
-};
-
-constexpr KeyName kKeys[] = {
-    {"Q", 'Q'},      {"E", 'E'},           {"Z", 'Z'},    {"C", 'C'},        {"Space", VK_SPACE},
-    {"Tab", VK_TAB}, {"Enter", VK_RETURN}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Esc", VK_ESCAPE},
-};
 
 // A whole decimal number in [min, max], nothing else.
 bool ParseInteger(const std::string& text, long long min, long long max, long long& out) {
@@ -72,11 +62,9 @@ bool ParseKeyScript(const std::string& text, const std::string& name, std::vecto
       return false;
     }
     event.down = parts[1] == "down";
-    event.virtual_key = 0;
-    for (const KeyName& key : kKeys)
-      if (parts[2] == key.name) event.virtual_key = key.virtual_key;
+    event.virtual_key = replay::VirtualKeyNamed(parts[2]);
     if (event.virtual_key == 0) {
-      error = where + "unknown key '" + parts[2] + "' (one of Q E Z C Space Tab Enter Up Down Esc)";
+      error = where + "unknown key '" + parts[2] + "' " + replay::kKeyNamesHint;
       return false;
     }
     out.push_back(event);
