@@ -9,7 +9,8 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file groff-base
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all deps configure build run test test-asan bench fuzz install package clean
+.PHONY: all deps configure build run test test-asan bench fuzz install package clean \
+        web-deps web web-serve test-web
 
 all: build
 
@@ -60,5 +61,38 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARUNEO_LIBFUZZER=ON -DKARUNEO_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# The browser build (build-web/site/): Debian's emscripten, SDL2, libpng, zlib and FreeType built
+# from Debian's sources once per machine, npm packages pinned by dist/web/package-lock.json, all
+# kept in the cache below (outside the clone); the desktop build makes the assets and tables.
+KARUNEO_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/karuneo
+export KARUNEO_CACHE
+WEB_NPM = $(KARUNEO_CACHE)/web/npm-$(shell sha256sum dist/web/package-lock.json | cut -c1-16)
+# emscripten runs its JavaScript tools with the node on PATH, and needs Debian's node modules.
+export NODE_PATH := /usr/share/nodejs
+WEB_PORT ?= 8000
+
+web-deps: deps
+	dist/web/system.sh
+	JOBS=$(JOBS) dist/web/deps.sh >/dev/null
+	@if [ ! -f $(WEB_NPM)/.installed ]; then \
+	  echo "npm ci in $(WEB_NPM)"; rm -rf $(WEB_NPM) && mkdir -p $(WEB_NPM) && \
+	  cp dist/web/package.json dist/web/package-lock.json $(WEB_NPM)/ && \
+	  (cd $(WEB_NPM) && npm ci --no-audit --no-fund --loglevel=error) && touch $(WEB_NPM)/.installed; \
+	fi
+
+web: web-deps build
+	cmake --preset web -DKARUNEO_WEB_DEPS=$(KARUNEO_CACHE)/web \
+	  -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build -DKARUNEO_WEB_NODE_MODULES=$(WEB_NPM)/node_modules >/dev/null
+	cmake --build build-web -j $(JOBS)
+	@du -ab build-web/site | sort -k2 | awk '{printf "%10d  %s\n", $$1, $$2}'
+
+web-serve: web
+	@echo "Karuneo: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web/site
+
+test-web: web
+	NODE_PATH=$(WEB_NPM)/node_modules node tests/web/run.mjs --site build-web/site \
+	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay)"
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-web

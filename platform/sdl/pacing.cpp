@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/frame_wait.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -64,6 +66,10 @@ void SpinMargin::Update(std::int64_t lateness) {
 }
 
 void WaitUntil(std::int64_t deadline, SpinMargin& margin) {
+  if (host::WaitsForFrames()) {
+    host::WaitForFrame(deadline);
+    return;
+  }
   static const bool slack_set = [] {
     // The default 50 us timer slack is rounding the deadline; ask for the tightest wake-up.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
