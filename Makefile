@@ -91,7 +91,7 @@ web-serve: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web/site
 
 test-web: web
-	NODE_PATH=$(WEB_NPM)/node_modules node tests/web/run.mjs --site build-web/site \
+	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
 	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay)"
 
 clean:

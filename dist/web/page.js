@@ -71,6 +71,9 @@
     });
   }
   karuneo.saveWritten = syncSaves;
+  // exit() ends the program by throwing ExitStatus up through the page's own callbacks.
+  addEventListener('error', (event) => { if (event.error?.name === 'ExitStatus') event.preventDefault(); });
+  addEventListener('unhandledrejection', (event) => { if (event.reason?.name === 'ExitStatus') event.preventDefault(); });
   addEventListener('pagehide', syncSaves);
   document.addEventListener('visibilitychange', () => { if (document.hidden) syncSaves(); });
 
@@ -98,6 +101,21 @@
     if (shot) setTimeout(() => offerScreenshot(shot[1]), 0);
   }
 
+  // As on the desktop, a GPU that is really the CPU (SwiftShader, llvmpipe) presents in software:
+  // its WebGL canvas costs the page more than the program's own scaling does.
+  function softwareWebGl() {
+    try {
+      const gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return true;
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+      gl.getExtension('WEBGL_lose_context')?.loseContext();
+      return /swiftshader|llvmpipe|softpipe|software/i.test(name);
+    } catch {
+      return false;
+    }
+  }
+
   async function start() {
     if (karuneo.started) return;
     let replay;
@@ -112,6 +130,10 @@
     canvas.focus();
     const args = ['--window', '--data', '/data', '--save', '/save'];
     if (replay) args.push('--replay', `/replay/${replay.name}`);
+    if (params.has('debug')) args.push('--debug');  // the program's debug output on the console
+    const renderer = params.get('renderer');
+    if (['gpu', 'software', 'auto'].includes(renderer)) args.push('--renderer', renderer);
+    else if (softwareWebGl()) args.push('--renderer', 'software');
     createKaruneo({
       canvas,
       arguments: args,

@@ -31,7 +31,10 @@ EM_ASYNC_JS(void, WaitForFrameJs, (double deadline), {
       for (const wake of waiters) wake();
     });
   }
-  k.count++;  // flips so far, for whoever measures the frame rate
+  // Flips so far and the program's own time per frame, for whoever measures them.
+  const now = performance.now();
+  if (k.returned) k.work = (k.work || 0) * 0.95 + (now - k.returned) * 0.05;
+  k.count++;
   // Due within half a refresh (or late, catching up): this refresh shows it.
   while (performance.now() < deadline - k.period / 2) {
     await new Promise((wake) => {
@@ -39,8 +42,9 @@ EM_ASYNC_JS(void, WaitForFrameJs, (double deadline), {
       // A hidden page gets no refreshes: a timer to the deadline, as a hidden window's clock.
       if (document.hidden) setTimeout(wake, Math.max(0, deadline - performance.now()));
     });
-    if (document.hidden && performance.now() >= deadline) return;
+    if (document.hidden && performance.now() >= deadline) break;
   }
+  k.returned = performance.now();
 });
 
 }  // namespace
