@@ -65,8 +65,8 @@ TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
 TEST(KeyScriptTest, LinesReadAsAReplaysKeyRecords) {
   std::vector<runner::KeyEvent> keys;
   std::string error;
-  ASSERT_TRUE(runner::ParseKeyScript("# start\n2 down Enter\r\n\t3  up Enter # let go\n\n",
-                                     "s", keys, error))
+  ASSERT_TRUE(runner::ParseKeyScript("# start\n2 down Enter\r\n\t3  up Enter # let go\n\n", "s",
+                                     keys, error))
       << error;
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].frame, 2);

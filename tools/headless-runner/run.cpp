@@ -43,8 +43,8 @@ int Run(const Options& options, const FrameWatcher& watcher) {
     if (!replaying || options.frames_given) headless::ScheduleClose(options.frames);
     headless::OnPresent([&](int frame, const platform::Picture& picture) {
       for (const Shot& shot : options.shots) {
-        if (shot.frame == frame &&
-            !headless::SavePng(shot.path, headless::LastPictureRgb(), picture.width, picture.height))
+        if (shot.frame == frame && !headless::SavePng(shot.path, headless::LastPictureRgb(),
+                                                      picture.width, picture.height))
           std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", shot.path.c_str());
       }
       if (watcher) watcher(frame);
@@ -54,7 +54,8 @@ int Run(const Options& options, const FrameWatcher& watcher) {
   session.finish = [&](int exit_code) {
     if (!options.log_path.empty() && !WriteLog(options.log_path))
       std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.log_path.c_str());
-    if (!options.wav_path.empty() && !headless::SaveWav(options.wav_path, headless::CapturedAudio()))
+    if (!options.wav_path.empty() &&
+        !headless::SaveWav(options.wav_path, headless::CapturedAudio()))
       std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.wav_path.c_str());
     return exit_code;
   };
