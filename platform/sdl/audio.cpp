@@ -1,3 +1,5 @@
+// The audio device: SDL's callback pulling the mixer, and the silent sink thread that pulls it on
+// a steady clock when no device opens.
 #include "platform/sdl/audio.h"
 
 #include <chrono>
