@@ -6,7 +6,8 @@
 
 Exit code 0 when the documents hold, 1 after one line per drift on stderr.
 
-What counts as a name (only text in backticks, and paths in the documents' command blocks):
+What counts as a name (text in backticks; in the documents' command blocks, the repository paths
+and make targets; in their C++ examples, the calls, qualified names and constants):
 - A path: a word with a '/' (or a name ending in '\\', the game's own form), or a file name with an
   extension. It must be a tracked file or folder, taken from the top or as the tail of a tracked
   path; a name under build/ must be in the build folder (the run folder for build/run/); bin/ and
@@ -14,7 +15,7 @@ What counts as a name (only text in backticks, and paths in the documents' comma
   program makes (velno.dat, sounds/sf2/) must occur in a source. `<x>` matches any one name,
   `{a,b}` each of a and b, `*` as in the shell.
 - An identifier: a word with '::', '_' or a capital after its first letter, or one followed by '('.
-  It must occur as a whole word in a source. A file span followed by ", `Name`", or a name
+  It must occur as a whole word in a source's code (comments do not count). A file span followed by ", `Name`", or a name
   followed by " (`file`)" or " in `file`", says where the name is: it must occur in that file or in
   its .h/.cpp partner.
 - A program or package name with a '-' (karuneo-headless, fonts-unifont): it must occur in a
@@ -44,6 +45,8 @@ ALLOWED_NAMES = {
     "CamelCase", "kCamelCase", "snake_case",
     # SDL's and the environment's own names, read by SDL or the shell, not by our code.
     "SDL_GAMECONTROLLERCONFIG", "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS",
+    # OpenGL's name for the renderer string, which the GPU presenter asks for by number.
+    "GL_RENDERER",
     # Third-party tools' own words: Debian's package tool, the formatter, the compiler's warning
     # options, GoogleTest's and Google Benchmark's and libFuzzer's options.
     "apt-get", "clang-format", "-Wall", "-Wextra", "--gtest_filter", "--benchmark_filter",
@@ -112,9 +115,10 @@ class Tree:
         for f in self.sources:
             with open(os.path.join(source, f), encoding="utf-8", errors="surrogateescape") as s:
                 self.source_text[f] = s.read()
+        # Names are looked for in code, not in comments, where a word may be only a word.
         self.words = set()
-        for text in self.source_text.values():
-            self.words.update(re.findall(r"[A-Za-z_][A-Za-z0-9_]*", text))
+        for f, text in self.source_text.items():
+            self.words.update(re.findall(r"[A-Za-z_][A-Za-z0-9_]*", WithoutComments(f, text)))
         self.all_source_text = "\n".join(self.source_text.values())
         other = []
         for f in self.files:
@@ -168,6 +172,15 @@ def IsSource(path):
     name = os.path.basename(path)
     return path.endswith(SOURCE_EXTENSIONS) or name in SOURCE_NAMES or path in (
         ".ci/run", "bench/karuneo-cpu")
+
+
+def WithoutComments(path, text):
+    if path.endswith((".cpp", ".h", ".c", ".js", ".mjs")):
+        # Strings stay (a name the code looks up, "KARUNEO_FLIP_LOG", is one).
+        pattern = r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*|/\*.*?\*/'
+        return re.sub(pattern, lambda m: m.group(0) if m.group(0)[0] in "\"'" else " ", text,
+                      flags=re.S)
+    return re.sub(r"^\s*#(?!!).*$", "", text, flags=re.M)
 
 
 def Glob(root, pattern):
@@ -338,6 +351,22 @@ class Checker:
         lines = block.split("\n")[1:-1]
         if lines and lines[0].startswith("Usage:"):
             return  # the help text: the options check compares it whole
+        if block.lstrip().startswith("```cpp"):
+            # Example code: the calls, qualified names and constants it uses must exist (a new
+            # test's own name need not).
+            code = re.sub(r'"(?:[^"\\]|\\.)*"', '""', "\n".join(lines))
+            for comment in re.findall(r"//(.*)", code):
+                for word in comment.split():
+                    word = word.strip(",;:()")
+                    if "/" in word and word.split("/")[0] in self.tree.top:
+                        self.Path(doc, word)
+            code = re.sub(r"//.*", "", code)
+            for m in re.finditer(r"[A-Za-z_][A-Za-z0-9_]*(?:::[A-Za-z_][A-Za-z0-9_]*)*", code):
+                word = m.group(0)
+                call = code[m.end():m.end() + 1] == "("
+                if call or "::" in word or re.fullmatch(r"[A-Z][A-Z0-9]*_[A-Z0-9_]+", word):
+                    self.Identifier(doc, word)
+            return
         for line in lines:
             line = line.split(" #")[0]
             words = line.split()
