@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/host/sound_library_log.h"
-#include "platform/host/sound_library_log.h"
 #include "platform/soft/mixer.h"
 
 namespace platform::sdl {
