@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -71,7 +72,10 @@ class ReplayBackendTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     platform::SetBackend(&inner_);
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;  // a scratch folder left behind is no failure of the test
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,3 +1,4 @@
+// The runner's arguments and key script parsed into its options, with errors that name the line.
 #include "tools/headless-runner/options.h"
 
 #include <climits>

@@ -1,3 +1,5 @@
+// Run: the headless backend set up from the options, the real WinMain, then the log, the shots
+// and the captured audio written out.
 #include "tools/headless-runner/run.h"
 
 #include <cstdio>
