@@ -8,7 +8,7 @@ fail=0
 # shellcheck source=dist_lib.sh
 . "$(dirname "$0")/dist_lib.sh"
 
-prefix="$work/some where/prefix"  # a space, as in any user's folder
+prefix="$work/some where/root/usr"  # a space, as in any user's folder
 if ! cmake --install "$KARUNEO_BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1; then
   bad "cmake --install:"; cat "$work/install.log"; exit 1
 fi

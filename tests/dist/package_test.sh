@@ -1,5 +1,5 @@
 # The .deb that make package builds: its fields and dependencies, the files it installs (those of
-# cmake --install, under /usr), and, unpacked into a scratch root, a program that starts from
+# cmake --install, under /usr), lintian's verdict, and, unpacked into a scratch root, a program that starts from
 # there with every library found and valid desktop files.
 set -u
 work=$(mktemp -d)
@@ -41,13 +41,29 @@ if dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qv '^\./usr/'; then
   bad "files outside /usr:"; dpkg-deb -c "$deb" | grep -v ' \./usr/'
 fi
 
+# Debian's own checks, pedantic ones included: any error or warning tag fails, and the others are
+# shown. (Run as root, lintian says it should not be; that note is no tag.)
+if command -v lintian >/dev/null; then
+  lintian --pedantic --display-info --no-cfg "$deb" >"$work/lintian.out" 2>"$work/lintian.err"
+  if grep -qE '^[EW]: ' "$work/lintian.out"; then
+    bad "lintian has errors or warnings:"; cat "$work/lintian.out"
+  elif grep -qE '^[A-Z]: ' "$work/lintian.out"; then
+    echo "lintian's other tags:"; cat "$work/lintian.out"
+  fi
+  if grep -qv 'running with root privileges' "$work/lintian.err"; then
+    bad "lintian failed:"; cat "$work/lintian.err"
+  fi
+else
+  bad "lintian is not installed (make deps installs it)"
+fi
+
 dpkg-deb -x "$deb" "$work/root"
-if ldd "$work/root/usr/bin/karuneo" | grep -q 'not found'; then
-  bad "libraries not found:"; ldd "$work/root/usr/bin/karuneo" | grep 'not found'
+if ldd "$work/root/usr/games/karuneo" | grep -q 'not found'; then
+  bad "libraries not found:"; ldd "$work/root/usr/games/karuneo" | grep 'not found'
 fi
 check_tree "$work/root/usr"
-[ "$version" = "$("$work/root/usr/bin/karuneo" --version | cut -d' ' -f2)" ] ||
-  bad "package version $version, program $("$work/root/usr/bin/karuneo" --version)"
+[ "$version" = "$("$work/root/usr/games/karuneo" --version | cut -d' ' -f2)" ] ||
+  bad "package version $version, program $("$work/root/usr/games/karuneo" --version)"
 
 # Started from another folder with a home of its own, in an X server: it finds its files beside
 # itself (every picture registered, no box), keeps its saves in the home, and Esc ends it with 0.
@@ -59,7 +75,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   mkdir -p "$work/home" "$work/elsewhere"
   if xvfb_start 800x600x24; then
     (cd "$work/elsewhere" && exec env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy \
-      "$work/root/usr/bin/karuneo" --log "$work/game.log" >"$work/game.out" 2>"$work/game.err") &
+      "$work/root/usr/games/karuneo" --log "$work/game.log" >"$work/game.out" 2>"$work/game.err") &
     game=$!
     if wait_for_line "$work/game.log" 120 'tblSurface\[9\]' &&
       xdotool search --sync --onlyvisible --name . >/dev/null 2>&1; then
