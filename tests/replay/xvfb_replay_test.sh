@@ -90,7 +90,7 @@ GAME_PID=
 end_frame=$(awk '$2 == "end" { print $1 }' "$REC")
 [ -n "$end_frame" ] || fail "the recording has no end"
 grep -q ' down Esc$' "$REC" || fail "the Esc is not in the recording"
-# KARUNEO_KEEP_REPLAY=FILE keeps the recording (tests/replays/ holds one made so).
+# KARUNEO_KEEP_REPLAY=FILE keeps the recording (tests/replay/sessions/ holds one made so).
 if [ -n "${KARUNEO_KEEP_REPLAY:-}" ]; then cp "$REC" "$KARUNEO_KEEP_REPLAY"; fi
 echo "recorded: $(wc -l <"$REC") lines, $end_frame frames, the waits at frame $wait_frame"
 
