@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/replay/replay.h"
+#include "tests/support/temp_dir.h"
 
 namespace replay {
 namespace {
@@ -62,13 +63,9 @@ const platform::Picture kPicture{nullptr, 0, 0, 0, nullptr};
 class ReplayBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/karuneo-replay-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(dir_.ok() && in_dir_.ok());
     platform::SetBackend(&inner_);
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +84,8 @@ class ReplayBackendTest : public ::testing::Test {
     return {[this] { return digest_; }, {"velno.dat"}};
   }
 
-  std::string dir_;
+  test_support::TempDir dir_{"karuneo-replay"};
+  test_support::WorkingDir in_dir_{dir_.path()};
   ScriptedBackend inner_;
   std::uint64_t digest_ = 0x1234;
 };
