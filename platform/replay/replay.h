@@ -40,7 +40,19 @@ struct GameHooks {
   std::vector<std::string> files;         // the score files, by the names the game opens
 };
 
-enum class Kind { kKeyDown, kKeyUp, kClose, kActivate, kDeactivate, kTime, kSleep, kRead };
+// kDigest and kEnd are read from their lines but kept apart (Replay::digests, Replay::end_frame).
+enum class Kind {
+  kKeyDown,
+  kKeyUp,
+  kClose,
+  kActivate,
+  kDeactivate,
+  kTime,
+  kSleep,
+  kRead,
+  kDigest,
+  kEnd
+};
 
 struct Record {
   int frame = 0;
@@ -52,6 +64,7 @@ struct Record {
   std::uint32_t milliseconds = 0;    // kSleep
   std::string name;                  // kRead
   std::optional<std::string> bytes;  // kRead: none when the file could not be opened
+  std::uint64_t digest = 0;          // kDigest
 };
 
 struct Replay {
@@ -71,12 +84,6 @@ platform::Backend* KeepForever(platform::Backend* backend);
 std::optional<Replay> Parse(std::string_view text, std::string& error);
 // Reads the file; `error` then says "PATH:LINE: what is wrong" or why it cannot be read.
 std::optional<Replay> Load(const std::string& path, std::string& error);
-
-// The keys the game reads, by the names key scripts and replays give them ("Q", "Space", "Esc").
-int VirtualKeyNamed(std::string_view name);  // 0 for no key of the game
-const char* KeyNameOf(int virtual_key);      // null for keys the game ignores
-// What an unknown key name is told: "(one of Q E Z C Space Tab Enter Up Down Esc)".
-extern const char kKeyNamesHint[];
 
 // The one-line forms of the records, without the line end.
 std::string HeaderLine(std::int64_t start_seconds);

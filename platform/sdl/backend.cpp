@@ -132,7 +132,9 @@ class SdlBackend final : public Backend {
     reporter_.Box(caption, text, ShowMessageBox(video_.window(), text, caption));
   }
 
-  void OpenAudio() override { audio_.Open(); }
+  void OpenAudio() override {
+    audio_.Open([this](const std::string& line) { reporter_.Note(line); });
+  }
   void CloseAudio() override { audio_.Close(); }
 
   Video& video() { return video_; }

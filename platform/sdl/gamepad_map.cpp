@@ -1,3 +1,5 @@
+// PadMapping (a controller's buttons and left stick as the game's keys) and KeyHolders (which
+// sources hold each key), plain logic without SDL.
 #include "platform/sdl/gamepad_map.h"
 
 #include "platform/keys.h"

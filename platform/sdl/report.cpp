@@ -1,3 +1,5 @@
+// The Reporter (debug lines to stderr and the log file, joined into whole lines first) and SDL's
+// message boxes, with stderr when none can be shown.
 #include "platform/sdl/report.h"
 
 #include "platform/text.h"

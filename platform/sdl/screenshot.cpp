@@ -1,3 +1,5 @@
+// F12's screenshots: the last picture presented kept, written as a palette PNG under a name
+// of the date and time not yet taken.
 #include "platform/sdl/screenshot.h"
 
 #include <png.h>

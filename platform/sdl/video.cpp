@@ -1,3 +1,5 @@
+// The window (full screen or windowed, Alt+Enter's switch) and the choice of the GPU or the
+// software presenter that draws into it.
 #include "platform/sdl/video.h"
 
 #include <cstdlib>

@@ -5,8 +5,10 @@
 # Every file an install puts in place, relative to the prefix, sorted; nothing else belongs there.
 expected_files() {
   {
-    echo bin/karuneo
-    echo share/applications/karuneo.desktop
+    echo games/karuneo
+    echo share/applications/io.github.karuneo.karuneo.desktop
+    echo share/doc/karuneo/changelog.gz
+    echo share/doc/karuneo/copyright
     for size in 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/karuneo.png"; done
     for name in back back2 ship wall velno fire title end clear congra; do
       echo "share/karuneo/bmp/$name.bmp"
@@ -15,8 +17,8 @@ expected_files() {
       echo "share/karuneo/midi/$name.mid"
     done
     for name in bomb hit hitj ok; do echo "share/karuneo/wave/$name.wav"; done
-    echo share/man/man6/karuneo.6
-    echo share/metainfo/karuneo.metainfo.xml
+    echo share/man/man6/karuneo.6.gz
+    echo share/metainfo/io.github.karuneo.karuneo.metainfo.xml
   } | LC_ALL=C sort
 }
 
@@ -27,13 +29,14 @@ check_list() {
   fi
 }
 
-# check_tree PREFIX: an installed tree, checked file by file with the desktop's own tools.
+# check_tree PREFIX: an installed tree, checked file by file with the desktop's own tools. PREFIX
+# ends in /usr, so that its parent is a root that appstreamcli can check as a whole.
 check_tree() {
   local p=$1
   (cd "$p" && find . -type f -printf '%P\n') >"$WORK/tree.list"
   check_list "the tree in $p" "$WORK/tree.list"
 
-  local game=$p/bin/karuneo version help
+  local game=$p/games/karuneo version help
   version=$("$game" --version) || bad "$game --version exit code $?"
   version=${version#karuneo }
   [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || bad "--version gave '$version'"
@@ -46,7 +49,7 @@ check_tree() {
     bad "a start without a display: exit $code, stderr:"; cat "$WORK/start.err"
   fi
 
-  local desktop=$p/share/applications/karuneo.desktop
+  local desktop=$p/share/applications/io.github.karuneo.karuneo.desktop
   # It prints hints and warnings with exit code 0: a clean entry prints nothing.
   if ! desktop-file-validate "$desktop" >"$WORK/desktop.out" 2>&1 || [ -s "$WORK/desktop.out" ]; then
     bad "desktop-file-validate:"; cat "$WORK/desktop.out"
@@ -55,16 +58,22 @@ check_tree() {
   grep -qx 'Exec=karuneo' "$desktop" || bad "the desktop entry does not run karuneo"
   grep -qx 'Icon=karuneo' "$desktop" || bad "the desktop entry does not show the karuneo icon"
 
-  local metainfo=$p/share/metainfo/karuneo.metainfo.xml
-  appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.out" 2>&1 ||
-    { bad "appstreamcli validate:"; cat "$WORK/appstream.out"; }
-  grep -q '<launchable type="desktop-id">karuneo.desktop</launchable>' "$metainfo" ||
-    bad "the AppStream data does not launch karuneo.desktop"
+  local metainfo=$p/share/metainfo/io.github.karuneo.karuneo.metainfo.xml
+  # The whole tree: the metainfo file, its name against its id, the desktop entry it launches.
+  # A clean tree passes with no issue at any level (info and pedantic ones included).
+  appstreamcli validate-tree --no-net --pedantic "${p%/usr}" >"$WORK/appstream.out" 2>&1
+  local code=$?
+  if [ $code != 0 ] || grep -qE '^[EWIP]: ' "$WORK/appstream.out"; then
+    bad "appstreamcli validate-tree (exit $code):"; cat "$WORK/appstream.out"
+  fi
+  grep -q '<launchable type="desktop-id">io.github.karuneo.karuneo.desktop</launchable>' \
+    "$metainfo" || bad "the AppStream data does not launch its desktop entry"
   local release
   release=$(grep -o -m 1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
   [ "$release" = "$version" ] || bad "newest AppStream release '$release', program $version"
 
-  local man=$p/share/man/man6/karuneo.6
+  local man=$WORK/karuneo.6
+  gzip -dc "$p/share/man/man6/karuneo.6.gz" >"$man" || bad "the manual page is no gzip file"
   if ! groff -man -Tutf8 -ww -z "$man" >"$WORK/groff.out" 2>&1 || [ -s "$WORK/groff.out" ]; then
     bad "groff warns on the manual page:"; cat "$WORK/groff.out"
   fi

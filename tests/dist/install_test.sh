@@ -7,7 +7,7 @@
 . "$(dirname "$0")/dist_lib.sh"
 test_start
 
-prefix="$WORK/some where/prefix"  # a space, as in any user's folder
+prefix="$WORK/some where/root/usr"  # a space, as in any user's folder
 if ! cmake --install "$KARUNEO_BUILD_DIR" --prefix "$prefix" >"$WORK/install.log" 2>&1; then
   bad "cmake --install:"; cat "$WORK/install.log"; exit 1
 fi

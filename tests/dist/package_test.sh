@@ -1,5 +1,5 @@
 # The .deb that make package builds: its fields and dependencies, the files it installs (those of
-# cmake --install, under /usr), and, unpacked into a scratch root, a program that starts from
+# cmake --install, under /usr), lintian's verdict, and, unpacked into a scratch root, a program that starts from
 # there with every library found and valid desktop files.
 # shellcheck source=../lib.sh
 . "$(dirname "$0")/../lib.sh"
@@ -40,13 +40,29 @@ if dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qv '^\./usr/'; then
   bad "files outside /usr:"; dpkg-deb -c "$deb" | grep -v ' \./usr/'
 fi
 
+# Debian's own checks, pedantic ones included: any error or warning tag fails, and the others are
+# shown. (Run as root, lintian says it should not be; that note is no tag.)
+if command -v lintian >/dev/null; then
+  lintian --pedantic --display-info --no-cfg "$deb" >"$WORK/lintian.out" 2>"$WORK/lintian.err"
+  if grep -qE '^[EW]: ' "$WORK/lintian.out"; then
+    bad "lintian has errors or warnings:"; cat "$WORK/lintian.out"
+  elif grep -qE '^[A-Z]: ' "$WORK/lintian.out"; then
+    echo "lintian's other tags:"; cat "$WORK/lintian.out"
+  fi
+  if grep -qv 'running with root privileges' "$WORK/lintian.err"; then
+    bad "lintian failed:"; cat "$WORK/lintian.err"
+  fi
+else
+  bad "lintian is not installed (make deps installs it)"
+fi
+
 dpkg-deb -x "$deb" "$WORK/root"
-if ldd "$WORK/root/usr/bin/karuneo" | grep -q 'not found'; then
-  bad "libraries not found:"; ldd "$WORK/root/usr/bin/karuneo" | grep 'not found'
+if ldd "$WORK/root/usr/games/karuneo" | grep -q 'not found'; then
+  bad "libraries not found:"; ldd "$WORK/root/usr/games/karuneo" | grep 'not found'
 fi
 check_tree "$WORK/root/usr"
-[ "$version" = "$("$WORK/root/usr/bin/karuneo" --version | cut -d' ' -f2)" ] ||
-  bad "package version $version, program $("$WORK/root/usr/bin/karuneo" --version)"
+[ "$version" = "$("$WORK/root/usr/games/karuneo" --version | cut -d' ' -f2)" ] ||
+  bad "package version $version, program $("$WORK/root/usr/games/karuneo" --version)"
 
 # Started from another folder with a home of its own, in an X server: it finds its files beside
 # itself (every picture registered, no box), keeps its saves in the home, and Esc ends it with 0.
@@ -56,7 +72,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   mkdir -p "$WORK/home" "$WORK/elsewhere"
   if xvfb_start 800x600x24; then
     (cd "$WORK/elsewhere" && exec env -u XDG_DATA_HOME HOME="$WORK/home" SDL_AUDIODRIVER=dummy \
-      "$WORK/root/usr/bin/karuneo" --log "$WORK/game.log" >"$WORK/game.out" 2>"$WORK/game.err") &
+      "$WORK/root/usr/games/karuneo" --log "$WORK/game.log" >"$WORK/game.out" 2>"$WORK/game.err") &
     game=$!
     if wait_for_line "$WORK/game.log" 120 'tblSurface\[9\]' &&
       xdotool search --sync --onlyvisible --name . >/dev/null 2>&1; then

@@ -1,3 +1,5 @@
+// The whole-game fixture: a scratch copy of the run folder, a run in this process with GameState
+// kept after every flip, or the karuneo-headless program itself.
 #include "tests/e2e/e2e_fixture.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+// The game fixture: headless backend, recording layers, a window for the keys, a fresh GameState
+// and a temporary working directory.
 #include "tests/game/game_fixture.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The graphics fixture: headless platform, the game's window, display set-up, bitmap files in a
+// scratch folder, and the surfaces' pixels read back.
 #include "tests/gfx/gfx_fixture.h"
 
 #include <unistd.h>

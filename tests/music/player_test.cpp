@@ -1,3 +1,5 @@
+// The music layer on the real platform: set-up, SoundFonts, file names of any bytes, cues that stop
+// at the measure, the 101 passes and shutdown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The files service: host paths, saves that replace a file whole, the byte-order mark, mapped
+// views, resources and the global heap, with their faults.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+// The headless backend: pictures and PNGs, captured audio and WAV files, debug lines, message boxes
+// and scripted events.
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>

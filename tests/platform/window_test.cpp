@@ -1,3 +1,5 @@
+// The window and its queue: creation and destruction, the quit, scripted keys, and a key table that
+// changes only when a key message is taken.
 #include "platform/window.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@ fail_details() {
 prefix="$WORK/prefix"
 "$CMAKE_COMMAND" --install "$KARUNEO_BUILD_DIR" --prefix "$prefix" >"$WORK/install.log" 2>&1 ||
   { cat "$WORK/install.log"; fail "cmake --install failed"; }
-game="$prefix/bin/karuneo"
+game="$prefix/games/karuneo"
 [ -x "$game" ] || fail "no $game after the install"
 
 # Reference frames of the title from the headless runner, in a copy of the run folder.

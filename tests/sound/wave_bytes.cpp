@@ -1,3 +1,4 @@
+// Wave fixtures built byte by byte (RIFF chunks, tones) and the scratch folder they are written in.
 #include "tests/sound/wave_bytes.h"
 
 #include <gtest/gtest.h>
