@@ -94,7 +94,7 @@ class Tree:
         self.all_source_text = "\n".join(self.source_text.values())
         other = []
         for f in self.files:
-            if f in DOCS or f.startswith(("fuzz/corpus/", "tests/replays/")) or f.endswith(".png"):
+            if f in DOCS or f.startswith(("fuzz/corpus/", "tests/replay/sessions/")) or f.endswith(".png"):
                 continue
             with open(os.path.join(source, f), encoding="utf-8", errors="surrogateescape") as s:
                 other.append(s.read())
