@@ -70,8 +70,6 @@ TEST_F(WholeGameTest, AnOutputNotWrittenIsExitOne) {
   } cases[] = {
       {"--shot 10:/dev/full", "karuneo-headless: cannot write '/dev/full'"},
       {"--shot 10:nowhere/a.png", "karuneo-headless: cannot write 'nowhere/a.png'"},
-      {"--shot 500:late.png",
-       "karuneo-headless: no frame 500 was shown; 'late.png' is not written"},
       {"--wav /dev/full", "karuneo-headless: cannot write '/dev/full'"},
       {"--log /dev/full", "karuneo-headless: cannot write '/dev/full'"},
   };

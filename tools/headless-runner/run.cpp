@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/session.h"
 #include "platform/headless/headless.h"
@@ -38,9 +37,9 @@ int Run(const Options& options, const FrameWatcher& watcher) {
   session.record_path = options.record_path;
   session.keep_saves = true;
   // Outputs asked for and not written: the run is then not a success.
+  // (A shot of a frame the run never reaches is not one: playbacks and tests stop early.)
   auto lost = std::make_shared<bool>(false);
-  auto shots_written = std::make_shared<std::vector<bool>>(options.shots.size(), false);
-  session.install = [&, lost, shots_written](bool replaying) {
+  session.install = [&, lost](bool replaying) {
     headless::Options setup;
     if (options.clock) setup.clock_start_seconds = *options.clock;
     headless::Install(setup);
@@ -48,14 +47,10 @@ int Run(const Options& options, const FrameWatcher& watcher) {
       headless::ScheduleKey(key.frame, key.virtual_key, key.down);
     // A replay runs to its end unless --frames is given.
     if (!replaying || options.frames_given) headless::ScheduleClose(options.frames);
-    headless::OnPresent([&, lost, shots_written](int frame, const platform::Picture& picture) {
-      for (std::size_t i = 0; i < options.shots.size(); ++i) {
-        const Shot& shot = options.shots[i];
-        if (shot.frame != frame) continue;
-        if (headless::SavePng(shot.path, headless::LastPictureRgb(), picture.width,
-                              picture.height)) {
-          (*shots_written)[i] = true;
-        } else {
+    headless::OnPresent([&, lost](int frame, const platform::Picture& picture) {
+      for (const Shot& shot : options.shots) {
+        if (shot.frame == frame && !headless::SavePng(shot.path, headless::LastPictureRgb(),
+                                                      picture.width, picture.height)) {
           std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", shot.path.c_str());
           *lost = true;
         }
@@ -64,15 +59,7 @@ int Run(const Options& options, const FrameWatcher& watcher) {
     });
     if (!options.wav_path.empty()) headless::StartAudioCapture();
   };
-  session.finish = [&, lost, shots_written](int exit_code) {
-    for (std::size_t i = 0; exit_code == 0 && i < options.shots.size(); ++i) {
-      if (!(*shots_written)[i] && !*lost) {
-        // A frame the run never reached (a failed game or write has said why already).
-        std::fprintf(stderr, "karuneo-headless: no frame %d was shown; '%s' is not written\n",
-                     options.shots[i].frame, options.shots[i].path.c_str());
-        *lost = true;
-      }
-    }
+  session.finish = [&, lost](int exit_code) {
     if (!options.log_path.empty() && !WriteLog(options.log_path)) {
       std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.log_path.c_str());
       *lost = true;
