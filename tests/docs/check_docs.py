@@ -295,7 +295,9 @@ class Checker:
             return
         if word.startswith("-") and len(word) > 1 and not word[1:].isdigit():
             option = word.split("=")[0]
-            if option not in ALLOWED_NAMES and option not in self.tree.all_source_text:
+            known = re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(option),
+                              self.tree.all_source_text)
+            if option not in ALLOWED_NAMES and not known:
                 self.Drift(doc, "no source knows the option %s" % option)
             return
         if LooksLikePath(word):
@@ -369,9 +371,18 @@ class Checker:
                 if call or "::" in word or re.fullmatch(r"[A-Z][A-Z0-9]*_[A-Z0-9_]+", word):
                     self.Identifier(doc, word)
             return
+        ours = False
         for line in lines:
             line = line.split(" #")[0]
             words = line.split()
+            # A command of ours (its continuation lines too): its options must be known.
+            if words:
+                program = words[0].strip('"$')
+                if not line.startswith(" "):
+                    ours = os.path.basename(program).startswith("karuneo")
+                if ours:
+                    for option in re.findall(r"(?<![\w-])--[a-z][a-z0-9_-]*", line):
+                        self.Word(doc, option, False)
             if len(words) > 1 and words[0] == "make" and "=" not in words[1]:
                 self.MakeTarget(doc, words[1])
             for word in words:
