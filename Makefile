@@ -6,7 +6,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
         xvfb xdotool x11-apps libgl1-mesa-dri \
-        desktop-file-utils appstream dpkg-dev file groff-base
+        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
@@ -92,7 +92,7 @@ web-serve: web
 
 test-web: web
 	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
-	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay)"
+	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay tests/replay/sessions/*.replay)"
 
 clean:
 	rm -rf build build-asan build-fuzz build-web

@@ -141,8 +141,6 @@
       printErr: stderrLine,
       preRun: [(M) => {
         karuneo.module = M;
-        // The SDL backend asks for X11 on the desktop; here there is only the canvas.
-        M.ENV.SDL_VIDEODRIVER = 'emscripten';
         M.FS.mkdir('/save');
         M.FS.mount(M.FS.filesystems.IDBFS, {}, '/save');
         if (replay) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tools/headless-runner/options.h"
 
 namespace e2e {
 namespace {
@@ -53,10 +54,61 @@ TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
   for (const char* arguments :
        {"--frames", "--frames abc", "--frames -3", "--clock 1x", "--bogus", "--shot 12",
         "--shot x:a.png", "--keys missing.keys", "--keys bad1.keys", "--keys bad2.keys",
-        "--keys bad3.keys", "--keys bad4.keys"}) {
+        "--keys bad3.keys", "--keys bad4.keys", "--keys /dev/zero", "--keys bmp"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(RunProgram(arguments), 2);
     EXPECT_NE(ReadFile("stderr.txt").find("karuneo-headless: "), std::string::npos);
+  }
+}
+
+// An output asked for and not written is a failure, said in one line.
+TEST_F(WholeGameTest, AnOutputNotWrittenIsExitOne) {
+  WriteFile("esc.keys", "30 down Esc\n");
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"--shot 10:/dev/full", "karuneo-headless: cannot write '/dev/full'"},
+      {"--shot 10:nowhere/a.png", "karuneo-headless: cannot write 'nowhere/a.png'"},
+      {"--wav /dev/full", "karuneo-headless: cannot write '/dev/full'"},
+      {"--log /dev/full", "karuneo-headless: cannot write '/dev/full'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(RunProgram(std::string("--keys esc.keys ") + c.arguments), 1);
+    EXPECT_EQ(ReadFile("stderr.txt"), std::string(c.said) + "\n");
+  }
+}
+
+// A key script's lines are a replay's key records: the same words, numbers and key names.
+TEST(KeyScriptTest, LinesReadAsAReplaysKeyRecords) {
+  std::vector<runner::KeyEvent> keys;
+  std::string error;
+  ASSERT_TRUE(runner::ParseKeyScript("# start\n2 down Enter\r\n\t3  up Enter # let go\n\n", "s",
+                                     keys, error))
+      << error;
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].frame, 2);
+  EXPECT_TRUE(keys[0].down);
+  EXPECT_EQ(keys[1].frame, 3);
+  EXPECT_FALSE(keys[1].down);
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"5 down\n", "s:1: expected 'F down KEY' or 'F up KEY'"},
+      {"\n5 press Q\n", "s:2: expected 'down' or 'up', not 'press'"},
+      {"5 time 3\n", "s:1: expected 'down' or 'up', not 'time'"},
+      {"+5 down Q\n", "s:1: bad frame number '+5'"},
+      {"2147483648 down Q\n", "s:1: bad frame number '2147483648'"},
+      {"5 down Shift\n", "s:1: unknown key 'Shift' (one of Q E Z C Space Tab Enter Up Down Esc)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    keys.clear();
+    EXPECT_FALSE(runner::ParseKeyScript(c.text, "s", keys, error));
+    EXPECT_EQ(error, c.error);
   }
 }
 

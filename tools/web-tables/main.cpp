@@ -1,17 +1,19 @@
 // karuneo-web-tables: writes the tables the browser build reads in place of the desktop's iconv
 // and FreeType: code page 932 both ways (from this machine's glibc iconv) and the default font's
-// glyphs for every character the code page has (through the desktop's own font code).
+// glyphs for every character the code page has (through the desktop's own glyph service).
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/soft/display/font.h"
+#include "platform/host/font.h"
+#include "platform/host/glyphs.h"
 
 namespace {
 
@@ -113,21 +115,31 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Glyphs: what the desktop's font code draws for each character of the code page, and the
-  // font's missing-glyph box for everything else (asked for by a code point no font has).
-  soft::detail::Font& font = soft::detail::Font::Instance();
-  if (!font.Ready()) {
-    std::fprintf(stderr, "karuneo-web-tables: %s\n", font.problem().c_str());
+  // Glyphs: what the desktop's glyph service gives for the default font at 16 pixels, for each
+  // character of the code page, and the font's missing-glyph box for everything else (asked for
+  // by a code point no font has).
+  const std::string font = host::FindDefaultFontFile();
+  std::unique_ptr<host::GlyphFace> face = font.empty() ? nullptr : host::GlyphFace::Open(font, 16);
+  if (!face) {
+    std::fprintf(stderr, "karuneo-web-tables: cannot load the default font (%s)\n",
+                 font.empty() ? "Unifont is not installed" : font.c_str());
     return 1;
   }
   std::set<char32_t> wanted;
   for (const auto& entry : decoded) wanted.insert(static_cast<char32_t>(entry.second));
   wanted.insert(0xFFFD);
   constexpr char32_t kMissing = 0x10FFFD;  // a private-use point: the box
-  std::vector<unsigned char> glyphs = {'K', 'G', 'L', 'Y', 'P', 'H', 0, 1};
-  Put32(glyphs, static_cast<std::uint32_t>(font.cell_height()));
-  Put32(glyphs, static_cast<std::uint32_t>(wanted.size() + 1));
-  auto put_glyph = [&glyphs](char32_t key, const soft::detail::Glyph& g) {
+  std::vector<unsigned char> glyphs = {'K', 'G', 'L', 'Y', 'P', 'H', 0, 2};
+  Put32(glyphs, static_cast<std::uint32_t>(face->ascender()));
+  Put32(glyphs, static_cast<std::uint32_t>(face->descender()));
+  std::vector<std::pair<char32_t, host::Glyph>> rendered;
+  wanted.insert(kMissing);
+  for (char32_t cp : wanted) {
+    host::Glyph g;
+    if (face->Render(cp, g)) rendered.emplace_back(cp, std::move(g));
+  }
+  Put32(glyphs, static_cast<std::uint32_t>(rendered.size()));
+  for (const auto& [key, g] : rendered) {
     Put32(glyphs, key);
     Put16(glyphs, g.left);
     Put16(glyphs, g.top);
@@ -145,9 +157,7 @@ int main(int argc, char** argv) {
       }
     }
     if (n != 0) glyphs.push_back(static_cast<unsigned char>(bits << (8 - n)));
-  };
-  put_glyph(kMissing, font.Find(kMissing));
-  for (char32_t cp : wanted) put_glyph(cp, font.Find(cp));
+  }
   if (!WriteFile(argv[2], glyphs)) {
     std::fprintf(stderr, "karuneo-web-tables: cannot write %s\n", argv[2]);
     return 1;

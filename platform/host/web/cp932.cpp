@@ -1,15 +1,13 @@
-// Code page 932 text in the browser, through the table tools/web-tables made from glibc's iconv,
-// so that every byte converts as on the desktop. The program's literals are converted once and
-// kept.
+// Code page 932 conversion in the browser, through the table tools/web-tables made from glibc's
+// iconv at build time, so that every sequence converts (or fails) as on the Linux desktop.
+#include "platform/host/cp932.h"
+
 #include <cstdio>
-#include <memory>
-#include <mutex>
-#include <string>
 #include <unordered_map>
 
 #include "platform/host/web/tables.h"
-#include "platform/text.h"
 
+namespace host {
 namespace {
 
 struct Tables {
@@ -22,8 +20,8 @@ struct Tables {
 const Tables& TheTables() {
   static const Tables* tables = [] {
     auto* t = new Tables;  // never destroyed: texts are converted up to the very end
-    const std::vector<unsigned char> bytes = host::web::ReadWholeFile(host::web::kCp932TablePath);
-    host::web::TableReader in(bytes);
+    const std::vector<unsigned char> bytes = web::ReadWholeFile(web::kCp932TablePath);
+    web::TableReader in(bytes);
     std::uint32_t n = 0;
     bool ok = in.Magic("KCP932\0\1") && in.U32(n);
     for (std::uint32_t i = 0; ok && i < n; ++i) {
@@ -31,7 +29,7 @@ const Tables& TheTables() {
       std::uint32_t cp = 0;
       ok = in.I16(code) && in.U32(cp);
       code &= 0xFFFF;
-      t->decode[code] = cp;
+      t->decode[static_cast<std::uint32_t>(code)] = cp;
       if (code < 0x100) t->single[code] = true;
     }
     ok = ok && in.U32(n);
@@ -44,7 +42,7 @@ const Tables& TheTables() {
     t->ok = ok;
     if (!ok)
       std::fprintf(stderr, "karuneo: cannot read the code page 932 table %s; texts degrade to ASCII\n",
-                   host::web::kCp932TablePath);
+                   web::kCp932TablePath);
     return t;
   }();
   return *tables;
@@ -68,139 +66,62 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, 1 for a stray byte.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-// The code point of a complete UTF-8 sequence, or -1.
-long DecodeUtf8(const unsigned char* s, std::size_t n) {
-  if (n == 1) return s[0] < 0x80 ? s[0] : -1;
-  long cp = s[0] & (0x7F >> n);
+// One UTF-8 sequence as iconv reads it: complete, shortest form, no surrogates, at most
+// U+10FFFF. Its length, or 0 when it is not one.
+std::size_t ReadUtf8(const unsigned char* s, std::size_t left, std::uint32_t& cp) {
+  const unsigned char lead = s[0];
+  std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+  if (n == 0 || n > left) return 0;
+  cp = n == 1 ? lead : lead & (0x7F >> n);
   for (std::size_t i = 1; i < n; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (s[i] & 0x3F);
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (s[i] & 0x3F);
   }
-  return cp;
-}
-
-// As iconv reads UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool StrictlyValid(long cp, std::size_t n) {
-  static constexpr long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  return cp >= kLeast[n] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp < 0xE000);
-}
-
-// Characters outside the code page that Windows still writes with the nearest one it has.
-const char* BestFit(long cp) {
-  switch (cp) {
-    case 0x00A5:
-      return "\x5C";  // YEN SIGN: the code page's 0x5C
-    case 0x203E:
-      return "\x7E";  // OVERLINE
-    default:
-      return nullptr;
-  }
-}
-
-std::string ToCp932(const char* utf8) {
-  const Tables& t = TheTables();
-  std::string out;
-  const auto* in = reinterpret_cast<const unsigned char*>(utf8);
-  std::size_t left = std::char_traits<char>::length(utf8);
-  while (left > 0) {
-    const std::size_t whole = Utf8Length(in[0]);
-    const std::size_t n = whole > left ? left : whole;
-    const long cp = DecodeUtf8(in, n);
-    if (t.ok && n == whole && cp >= 0 && StrictlyValid(cp, n)) {
-      if (auto it = t.encode.find(static_cast<std::uint32_t>(cp)); it != t.encode.end()) {
-        if (it->second >= 0x100) out += static_cast<char>(it->second >> 8);
-        out += static_cast<char>(it->second & 0xFF);
-        in += n;
-        left -= n;
-        continue;
-      }
-    }
-    // Not convertible: the nearest Windows character, or '?' as Windows writes.
-    if (const char* fit = BestFit(cp)) {
-      out += fit;
-    } else if (n == 1 && cp >= 0) {
-      out += static_cast<char>(cp);
-    } else {
-      out += '?';
-    }
-    in += n;
-    left -= n;
-  }
-  return out;
-}
-
-struct Literal {
-  std::string utf8;
-  std::string cp932;
-};
-
-struct LiteralCache {
-  std::mutex mutex;
-  std::unordered_map<std::string, std::unique_ptr<Literal>> by_content;  // never shrinks
-  std::unordered_map<const char*, const Literal*> by_pointer;
-};
-
-LiteralCache& Cache() {
-  static LiteralCache cache;
-  return cache;
+  static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+  return n;
 }
 
 }  // namespace
 
-const char* Cp932(const char* utf8) {
-  if (utf8 == nullptr) return nullptr;
-  LiteralCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  // The pointer finds the entry fast; the content check keeps a reused buffer from a stale answer.
-  if (auto it = cache.by_pointer.find(utf8);
-      it != cache.by_pointer.end() && it->second->utf8 == utf8)
-    return it->second->cp932.c_str();
-  std::string content = utf8;
-  auto& entry = cache.by_content[content];
-  if (!entry) entry = std::make_unique<Literal>(Literal{content, ToCp932(utf8)});
-  cache.by_pointer[utf8] = entry.get();
-  return entry->cp932.c_str();
+struct Cp932Converter::State {
+  Cp932Direction direction;
+};
+
+Cp932Converter::Cp932Converter(Cp932Direction direction)
+    : state_(std::make_unique<State>(State{direction})) {}
+
+Cp932Converter::~Cp932Converter() = default;
+
+bool Cp932Converter::ok() const { return TheTables().ok; }
+
+bool Cp932Converter::Convert(const char*& in, std::size_t& left, std::string& out) {
+  const Tables& t = TheTables();
+  while (left > 0) {
+    const auto* s = reinterpret_cast<const unsigned char*>(in);
+    std::size_t used = 0;
+    if (state_->direction == Cp932Direction::kFromUtf8) {
+      std::uint32_t cp = 0;
+      used = ReadUtf8(s, left, cp);
+      const auto it = used > 0 ? t.encode.find(cp) : t.encode.end();
+      if (it == t.encode.end()) return false;
+      if (it->second >= 0x100) out += static_cast<char>(it->second >> 8);
+      out += static_cast<char>(it->second & 0xFF);
+    } else if (t.single[s[0]]) {
+      AppendUtf8(out, t.decode.at(s[0]));
+      used = 1;
+    } else {
+      const auto it = left >= 2 ? t.decode.find(static_cast<std::uint32_t>(s[0] << 8 | s[1]))
+                                : t.decode.end();
+      if (it == t.decode.end()) return false;
+      AppendUtf8(out, it->second);
+      used = 2;
+    }
+    in += used;
+    left -= used;
+  }
+  return true;
 }
 
-std::string Cp932ToUtf8(std::string_view cp932) {
-  const Tables& t = TheTables();
-  std::string out;
-  const auto* in = reinterpret_cast<const unsigned char*>(cp932.data());
-  std::size_t left = cp932.size();
-  while (left > 0) {
-    const unsigned char byte = in[0];
-    if (!t.ok) {
-      if (byte < 0x80)
-        out += static_cast<char>(byte);
-      else
-        out += "\xEF\xBF\xBD";
-      ++in;
-      --left;
-      continue;
-    }
-    if (!t.single[byte] && left >= 2) {
-      if (auto it = t.decode.find(static_cast<std::uint32_t>(byte << 8 | in[1]));
-          it != t.decode.end()) {
-        AppendUtf8(out, it->second);
-        in += 2;
-        left -= 2;
-        continue;
-      }
-    }
-    if (auto it = t.decode.find(byte); t.single[byte] && it != t.decode.end())
-      AppendUtf8(out, it->second);
-    else
-      out += "\xEF\xBF\xBD";  // a byte the code page does not define, or a lead without its trail
-    ++in;
-    --left;
-  }
-  return out;
-}
+}  // namespace host
