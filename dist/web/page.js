@@ -17,6 +17,7 @@
     savesSynced: 0,
     module: null,
     saveWritten: null,
+    recording: () => karuneo.module?.FS.readFile('/recording.replay', { encoding: 'utf8' }) ?? null,
   });
 
   const say = (text) => { notice.textContent = text; notice.classList.remove('hidden'); };
@@ -130,6 +131,8 @@
     canvas.focus();
     const args = ['--window', '--data', '/data', '--save', '/save'];
     if (replay) args.push('--replay', `/replay/${replay.name}`);
+    // ?record keeps the session as a replay file, /recording.replay (window.karuneo.recording()).
+    if (params.has('record') && !replay) args.push('--record', '/recording.replay');
     if (params.has('debug')) args.push('--debug');  // the program's debug output on the console
     const renderer = params.get('renderer');
     if (['gpu', 'software', 'auto'].includes(renderer)) args.push('--renderer', renderer);

@@ -1,9 +1,11 @@
 // The browser suite: Debian's Chromium, headless, driven by puppeteer-core against build-web/site/
 // served on 127.0.0.1 by a server of this script's own. Every kept replay plays back with exit
-// code 0; F12 pictures of the title, the menu and stage 1 equal the headless runner's frames; the
-// way from the title to a launch by keys; the hi-score of a Tab abort is there after a reload; the
-// title music's level per 3 s against the headless runner's --wav; 60 frames a second in play.
+// code 0; title, story, menu, stage 1 and a launch by held keys, each one's F12 picture equal to
+// the headless runner's frame when it replays the page's own recording; the hi-score of a Tab
+// abort is there after a reload; the title music's level per 3 s against the headless runner's
+// --wav; 60 frames a second in play.
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
+//     [--only replays,play,music]
 // Every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -27,6 +29,7 @@ function options() {
     if (name === '--site') out.site = path.resolve(value);
     else if (name === '--headless-runner') out.runner = path.resolve(value);
     else if (name === '--node-modules') out.nodeModules = path.resolve(value);
+    else if (name === '--only') out.only = value.split(',');
     else if (name === '--replays') out.replays = value.split(/\s+/).filter(Boolean).map((f) => path.resolve(f));
     else throw new Error(`unknown option ${name}`);
   }
@@ -137,27 +140,7 @@ async function press(page, key, ms = 120) {
 // ---- pictures ----
 const hashOf = (rgb) => createHash('sha1').update(rgb).digest('hex');
 
-// The headless runner's frames of a key script, by the hash of their RGB bytes.
-async function referenceFrames(name, keys, first, last) {
-  const dir = path.join(work, `ref-${name}`);
-  fs.mkdirSync(dir);
-  const runDir = path.dirname(opts.runner);
-  for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
-  fs.writeFileSync(path.join(dir, 'keys'), keys);
-  const args = ['--frames', String(last + 1), '--keys', path.join(dir, 'keys')];
-  for (let f = first; f <= last; f++) args.push('--shot', `${f}:${path.join(dir, `${f}.png`)}`);
-  await run(opts.runner, args, { cwd: dir, maxBuffer: 1 << 26 });
-  const frames = new Map();
-  for (let f = first; f <= last; f++) {
-    const file = path.join(dir, `${f}.png`);
-    const hash = hashOf(decodePng(fs.readFileSync(file)).rgb);
-    if (!frames.has(hash)) frames.set(hash, f);
-    fs.rmSync(file);
-  }
-  return frames;
-}
-
-// F12 in the page; the downloaded PNG decoded (and removed).
+// F12 in the page; the downloaded PNG decoded.
 let shotsTaken = 0;
 async function screenshot(page, downloads) {
   const before = new Set(fs.readdirSync(downloads));
@@ -171,20 +154,6 @@ async function screenshot(page, downloads) {
   // Kept by number for a look after a failure (the work folder goes when all pass).
   fs.renameSync(file, path.join(path.dirname(downloads), `shot-${String(shotsTaken).padStart(3, '0')}.png`));
   return { name, png: decodePng(bytes) };
-}
-
-// Screenshots until one is among `frames`; gives its frame number.
-async function waitForPicture(page, downloads, what, frames, seconds) {
-  let last = null;
-  try {
-    return await waitFor(what, seconds, async () => {
-      last = await screenshot(page, downloads);
-      return frames.get(hashOf(last.png.rgb));
-    }, 250);
-  } catch (error) {
-    if (last) fs.writeFileSync(path.join(work, `${what.replace(/\W+/g, '_')}-last.png.rgb`), last.png.rgb);
-    throw error;
-  }
 }
 
 // ---- audio ----
@@ -302,7 +271,8 @@ async function replays() {
       await startGame(page);
       let code;
       try {
-        code = await waitFor(`${name} to end`, 120, () => page.evaluate(() => window.karuneo.exitCode), 250);
+        code = (await waitFor(`${name} to end`, 120, () => page.evaluate(() =>
+          window.karuneo.exitCode === null ? null : { code: window.karuneo.exitCode }), 250)).code;
       } catch (error) {
         code = `none (${error.message})`;
       }
@@ -315,62 +285,101 @@ async function replays() {
   }
 }
 
-async function playThrough(refs) {
+// The flips so far (one per game frame).
+const frameCount = (page) => page.evaluate(() => globalThis.karuneoFrames?.count ?? 0);
+async function untilFrame(page, what, frame) {
+  await waitFor(what, 60, async () => (await frameCount(page)) >= frame, 50);
+}
+
+// The headless runner replays the page's own recording; its frames around each F12 are the
+// pictures the screenshots must equal, pixel for pixel.
+async function runnerFramesOf(recording, frames) {
+  const dir = path.join(work, 'rerun');
+  fs.mkdirSync(dir, { recursive: true });
+  const runDir = path.dirname(opts.runner);
+  for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
+  fs.writeFileSync(path.join(dir, 'session.replay'), recording);
+  const args = ['--replay', path.join(dir, 'session.replay')];
+  for (const f of frames) args.push('--shot', `${f}:${path.join(dir, `${f}.png`)}`);
+  // A recording cut short (the page still runs) plays to its last frame and says so.
+  await run(opts.runner, args, { cwd: dir }).catch((error) => error);
+  const out = new Map();
+  for (const f of frames) {
+    const file = path.join(dir, `${f}.png`);
+    if (fs.existsSync(file)) out.set(f, hashOf(decodePng(fs.readFileSync(file)).rgb));
+  }
+  return out;
+}
+
+async function playThrough() {
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
   const browser = await launch(downloads);
   const lines = [];
+  const shots = [];  // { what, frame, hash, name, png }
+  const shoot = async (page, what) => {
+    const frame = await frameCount(page);
+    const shot = await screenshot(page, downloads);
+    shots.push({ what, frame, hash: hashOf(shot.png.rgb), ...shot });
+    return shot;
+  };
   try {
     const t0 = Date.now();
-    const page = await openPage(browser, 'index.html', lines);
+    const page = await openPage(browser, 'index.html?record', lines);
     const loaded = Date.now();
     await startGame(page);
-    // The title: the first picture that the runner also made.
-    const title = await waitForPicture(page, downloads, 'the title', refs.title, 60);
-    figures.push(`time to the title on localhost: ${loaded - t0} ms to load the page, ${Date.now() - loaded} ms from the click to a title screenshot`);
-    check(true, `F12 of the title equals the headless runner's frame ${title}`);
+    await untilFrame(page, 'the title', 30);
+    await shoot(page, 'the title');
+    figures.push(`time to the title on localhost: ${loaded - t0} ms to load the page, then ${Date.now() - loaded} ms from the click to the title's screenshot`);
     check(!lines.some((l) => /karuneo: .*(cannot|no font|not drawn)/.test(l)), 'no complaint on the console at the start');
 
-    // Enter: the story types (neither the title nor the menu), then the menu.
+    // Enter: the title acts on its release; the story types for 50 frames, then the menu.
     await press(page, 'Enter');
-    const story = await screenshot(page, downloads);
-    const storyHash = hashOf(story.png.rgb);
-    check(!refs.title.has(storyHash) && !refs.menu.has(storyHash), 'after Enter the story shows (not the title, not yet the menu)');
-    const menu = await waitForPicture(page, downloads, 'the menu', refs.menu, 60);
-    check(true, `F12 of the menu equals the headless runner's frame ${menu}`);
-
-    // Enter: stage 1, as the runner has it before any launch.
+    let at = await frameCount(page);
+    await untilFrame(page, 'the story', at + 20);
+    await shoot(page, 'the story');
+    await untilFrame(page, 'the menu', at + 90);
+    await shoot(page, 'the menu');
+    // Enter on the menu: stage 1.
     await press(page, 'Enter');
-    const play = await waitForPicture(page, downloads, 'stage 1', refs.play, 60);
-    check(true, `F12 of stage 1 equals the headless runner's frame ${play}`);
-
-    // A launch: Q, with the guard. The fireball leaves the ship, so the picture is no longer one
-    // of stage 1 before a launch.
+    at = await frameCount(page);
+    await untilFrame(page, 'stage 1', at + 30);
+    await shoot(page, 'stage 1');
+    // Q with the guard held: the fireball leaves the ship.
     await page.keyboard.down('Space');
     await press(page, 'KeyQ');
-    await waitFor('the fireball to be launched', 20, async () => !refs.play.has(hashOf((await screenshot(page, downloads)).png.rgb)), 250);
-    check(true, 'Q launches the fireball');
-
-    // In play: the frame rate and the renderer's CPU over 10 s.
-    const pids = rendererPids(browser);
-    const ticks0 = pids.map(cpuTicks);
-    const a = await page.evaluate(() => [performance.now(), globalThis.karuneoFrames.count]);
-    await new Promise((r) => setTimeout(r, 10000));  // the measurement's span, not a wait for a state
-    const b = await page.evaluate(() => [performance.now(), globalThis.karuneoFrames.count]);
-    const ticks1 = pids.map(cpuTicks);
+    at = await frameCount(page);
+    await untilFrame(page, 'the launch', at + 20);
+    await shoot(page, 'the launch');
     await page.keyboard.up('Space');
-    const fps = (b[1] - a[1]) / ((b[0] - a[0]) / 1000);
-    check(Math.abs(fps - 60) <= 0.5, `60 ± 0.5 frames a second in play over 10 s (${fps.toFixed(2)})`);
-    const hz = 100;  // USER_HZ
-    const cpu = ticks1.reduce((s, t, i) => s + t - ticks0[i], 0) / hz / ((b[0] - a[0]) / 1000);
-    figures.push(`renderer process CPU in play: ${(cpu * 100).toFixed(0)}% of one core (${pids.length} renderer process(es), Chromium headless with SwiftShader)`);
 
     // Tab: back to the title; the hi-score file is written whole and kept in IndexedDB.
     const synced = await page.evaluate(() => window.karuneo.savesSynced);
-    await press(page, 'Tab');
-    await waitForPicture(page, downloads, 'the title after Tab', refs.title, 60);
+    await press(page, 'Tab');  // inside the stage's time limit
     await waitFor('the saves to be synced', 30, () => page.evaluate((n) => window.karuneo.savesSynced > n, synced));
     const written = await page.evaluate(() => new TextDecoder().decode(window.karuneo.module.FS.readFile('/save/velno.dat')));
     check(/^\d{5}\n$/.test(written), `Tab wrote the hi-score file (${JSON.stringify(written)})`);
+
+    // The recording so far, flushed past the last screenshot, replayed by the headless runner.
+    const last = shots[shots.length - 1].frame;
+    const recording = await waitFor('the recording to pass the last screenshot', 30, async () => {
+      const text = await page.evaluate(() => window.karuneo.recording());
+      const frames = (text || '').split('\n').map((l) => parseInt(l, 10)).filter((n) => n >= 0);
+      return frames.length && Math.max(...frames) > last + 10 ? text : null;
+    }, 500);
+    const wanted = new Set();
+    for (const s of shots) for (let f = s.frame - 8; f <= s.frame + 8; f++) if (f > 0) wanted.add(f);
+    const runner = await runnerFramesOf(recording, [...wanted].sort((x, y) => x - y));
+    for (const s of shots) {
+      let match = null;
+      for (let f = s.frame - 8; f <= s.frame + 8; f++) if (runner.get(f) === s.hash) match = f;
+      check(match !== null, `F12 of ${s.what} equals the headless runner's frame ${match ?? '(none)'} of the page's own recording (flip ${s.frame})`);
+    }
+    const distinct = new Set(shots.map((s) => s.hash)).size === shots.length;
+    check(distinct, `title, story, menu, stage 1 and the launch are five different pictures`);
+    const story = shots[1];
+    const shotName = /^karuneo-\d{8}-\d{6}(-\d+)?\.png$/;
+    check(shotName.test(story.name) && story.png.type === 3 && story.png.width === 640 && story.png.height === 480,
+          `the screenshot is a 640 x 480 indexed PNG named as on the desktop (${story.name})`);
 
     // A reload: the file comes back from IndexedDB before the game reads it.
     await page.reload();
@@ -380,10 +389,28 @@ async function playThrough(refs) {
       try { return new TextDecoder().decode(window.karuneo.module.FS.readFile('/save/velno.dat')); } catch { return null; }
     });
     check(kept === written, `the hi-score file is there after a reload (${JSON.stringify(kept)})`);
-    check(shotsTaken > 0 && fs.readdirSync(downloads).every((f) => !f.endsWith('.crdownload')), `${shotsTaken} F12 screenshots downloaded`);
-    const shotName = /^karuneo-\d{8}-\d{6}(-\d+)?\.png$/;
-    check(shotName.test(story.name) && story.png.type === 3 && story.png.width === 640 && story.png.height === 480,
-          `the screenshot is a 640 x 480 indexed PNG named as on the desktop (${story.name})`);
+
+    // A new game to stage 1 and a launch again, for the figures of play.
+    await untilFrame(page, 'the title', 30);
+    await press(page, 'Enter');
+    at = await frameCount(page);
+    await untilFrame(page, 'the menu', at + 90);
+    await press(page, 'Enter');
+    at = await frameCount(page);
+    await untilFrame(page, 'stage 1', at + 30);
+    await press(page, 'KeyQ');
+    // In play: the frame rate and the renderer's CPU over 10 s.
+    const pids = rendererPids(browser);
+    const ticks0 = pids.map(cpuTicks);
+    const a = await page.evaluate(() => [performance.now(), globalThis.karuneoFrames.count]);
+    await new Promise((r) => setTimeout(r, 10000));  // the measurement's span, not a wait for a state
+    const b = await page.evaluate(() => [performance.now(), globalThis.karuneoFrames.count]);
+    const ticks1 = pids.map(cpuTicks);
+    const fps = (b[1] - a[1]) / ((b[0] - a[0]) / 1000);
+    check(Math.abs(fps - 60) <= 0.5, `60 ± 0.5 frames a second in play over 10 s (${fps.toFixed(2)})`);
+    const cpu = ticks1.reduce((sum, t, i) => sum + t - ticks0[i], 0) / 100 / ((b[0] - a[0]) / 1000);
+    figures.push(`renderer process CPU in play: ${(cpu * 100).toFixed(0)}% of one core (${pids.length} renderer process(es); Chromium headless, software presentation)`);
+
   } catch (error) {
     check(false, `the play-through: ${error.message}`);
     console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
@@ -429,18 +456,11 @@ async function runnerWav() {
 
 let code = 1;
 try {
+  const wanted = (part) => !opts.only || opts.only.includes(part);
   await siteSize();
-  log('making the headless runner\'s reference frames');
-  // The background scrolls one row a frame, 480 rows a turn: a turn of each still scene.
-  const [title, menu, play, wav] = await Promise.all([
-    referenceFrames('title', '', 1, 490),
-    referenceFrames('menu', '60 down Enter\n62 up Enter\n', 140, 630),
-    referenceFrames('play', '60 down Enter\n62 up Enter\n140 down Enter\n142 up Enter\n', 150, 640),
-    runnerWav(),
-  ]);
-  await replays();
-  await playThrough({ title, menu, play });
-  await music(wav);
+  if (wanted('replays')) await replays();
+  if (wanted('play')) await playThrough();
+  if (wanted('music')) await music(await runnerWav());
   code = failures.length === 0 ? 0 : 1;
 } catch (error) {
   check(false, `the suite stopped: ${error.stack || error}`);
