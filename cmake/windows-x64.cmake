@@ -1,0 +1,19 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the posix thread model, for
+# std::thread and std::mutex).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(KARUNEO_MINGW x86_64-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${KARUNEO_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KARUNEO_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${KARUNEO_MINGW}-windres)
+
+# Libraries, headers and packages come only from the MinGW sysroot and from the cross-built
+# libraries' prefixes (KARUNEO_WINDOWS_PREFIXES, a list); programs from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${KARUNEO_MINGW} ${KARUNEO_WINDOWS_PREFIXES})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
