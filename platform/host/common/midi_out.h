@@ -1,0 +1,43 @@
+// Music through a MIDI output device in place of a synthesiser: the sequencer's messages go to the
+// device as the audio thread reaches them, each stamped with its frame. Windows plays them on
+// winmm's MIDI output; the tests record them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/soft/music/song.h"
+
+namespace host {
+
+// One MIDI output. `message` is packed as midiOutShortMsg takes it: status | data1 << 8 |
+// data2 << 16. `frame` counts 48,000 Hz frames from the output's start.
+class MidiOutDevice {
+ public:
+  virtual ~MidiOutDevice() = default;
+  virtual void Short(std::int64_t frame, std::uint32_t message) = 0;
+};
+
+std::uint32_t PackShortMessage(const soft::music::MidiMessage& message);
+
+// Stands where the synthesiser stands in the music port: it keeps the frame count of what the
+// port has rendered, so each message goes out at the time the sequencer placed it, and it adds
+// no samples to the mix.
+class MidiOut {
+ public:
+  explicit MidiOut(std::unique_ptr<MidiOutDevice> device) : device_(std::move(device)) {}
+
+  void Send(const soft::music::MidiMessage& message) {
+    device_->Short(frame_, PackShortMessage(message));
+  }
+  void Advance(int frames) {
+    if (frames > 0) frame_ += frames;
+  }
+  std::int64_t frame() const { return frame_; }
+
+ private:
+  std::unique_ptr<MidiOutDevice> device_;
+  std::int64_t frame_ = 0;
+};
+
+}  // namespace host
