@@ -3,11 +3,11 @@
 
 namespace host {
 
-std::uint32_t PackShortMessage(const soft::music::MidiMessage& message) {
+std::uint32_t PackShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
   // Program change and channel pressure have one data byte; the second must go out as zero.
-  const int kind = message.status & 0xF0;
-  const std::uint32_t data2 = kind == 0xC0 || kind == 0xD0 ? 0 : (message.data2 & 0x7F);
-  return message.status | (message.data1 & 0x7Fu) << 8 | data2 << 16;
+  const int kind = status & 0xF0;
+  const std::uint32_t second = kind == 0xC0 || kind == 0xD0 ? 0 : (data2 & 0x7Fu);
+  return status | (data1 & 0x7Fu) << 8 | second << 16;
 }
 
 }  // namespace host

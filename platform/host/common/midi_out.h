@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/soft/music/song.h"
+#include "platform/host/synth.h"
 
 namespace host {
 
@@ -18,22 +18,20 @@ class MidiOutDevice {
   virtual void Short(std::int64_t frame, std::uint32_t message) = 0;
 };
 
-std::uint32_t PackShortMessage(const soft::music::MidiMessage& message);
+std::uint32_t PackShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
-// Stands where the synthesiser stands in the music port: it keeps the frame count of what the
-// port has rendered, so each message goes out at the time the sequencer placed it, and it adds
-// no samples to the mix.
-class MidiOut {
+// Stands where a synthesiser stands in the music port: it counts the frames the port renders, so
+// each message goes out at the time the sequencer placed it, and it adds no samples to the mix.
+class MidiOutSynth final : public Synth {
  public:
-  explicit MidiOut(std::unique_ptr<MidiOutDevice> device) : device_(std::move(device)) {}
+  explicit MidiOutSynth(std::unique_ptr<MidiOutDevice> device) : device_(std::move(device)) {}
 
-  void Send(const soft::music::MidiMessage& message) {
-    device_->Short(frame_, PackShortMessage(message));
+  void Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+    device_->Short(frame_, PackShortMessage(status, data1, data2));
   }
-  void Advance(int frames) {
+  void RenderAdd(float*, int frames) override {
     if (frames > 0) frame_ += frames;
   }
-  std::int64_t frame() const { return frame_; }
 
  private:
   std::unique_ptr<MidiOutDevice> device_;
