@@ -17,3 +17,21 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
+
+# MinGW's localtime_r and gmtime_r, as the POSIX hosts have them.
+set(CMAKE_C_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS")
+set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS")
+
+# The programs stand alone: the C++ runtime, libgcc and winpthreads linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# pkg-config answers from the cross-built libraries only, never from the build machine's.
+if(KARUNEO_WINDOWS_PREFIXES)
+  set(pc_dirs /usr/${KARUNEO_MINGW}/lib/pkgconfig)
+  foreach(prefix IN LISTS KARUNEO_WINDOWS_PREFIXES)
+    list(APPEND pc_dirs ${prefix}/lib/pkgconfig)
+  endforeach()
+  string(REPLACE ";" ":" pc_dirs "${pc_dirs}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${pc_dirs}")
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()

@@ -54,13 +54,21 @@ if ! have_src; then
   apt_get update -qq >&2
 fi
 
-# The newest version the configured mirrors serve.
-version_of() {
-  local best="" v
-  for v in $(apt-cache showsrc "$1" | awk '/^Version:/ { print $2 }'); do
-    if [ -z "$best" ] || dpkg --compare-versions "$v" gt "$best"; then best="$v"; fi
+# The versions the configured mirrors list, newest first (a mirror may list one it cannot serve).
+versions_of() {
+  apt-cache showsrc "$1" | awk '/^Version:/ { print $2 }' | sort -u | sort_versions
+}
+sort_versions() {
+  local all=() v i j t
+  while read -r v; do all+=("$v"); done
+  for ((i = 0; i < ${#all[@]}; i++)); do
+    for ((j = i + 1; j < ${#all[@]}; j++)); do
+      if dpkg --compare-versions "${all[j]}" gt "${all[i]}"; then
+        t="${all[i]}"; all[i]="${all[j]}"; all[j]="$t"
+      fi
+    done
   done
-  echo "$best"
+  [ ${#all[@]} -eq 0 ] || printf '%s\n' "${all[@]}"
 }
 
 # Configures, builds and installs one CMake source tree into its prefix.
@@ -72,35 +80,46 @@ cmake_build() {  # src prefix args...
   cmake --install "$src/_build" >&2
 }
 
-build_one() {  # source-package
-  local name="$1" version prefix work
-  version="$(version_of "$name")"
-  [ -n "$version" ] || { log "no source package $name"; exit 1; }
-  prefix="$cache/$name-$version"
-  echo "$prefix"
-  [ -e "$prefix/.built" ] && return 0
-  log "building $name $version into $prefix"
-  work="$(mktemp -d "$cache/.work-$name.XXXXXX")"
-  # Debian's own patches are applied: the same library as Debian ships.
-  (cd "$work" && apt-get source -qq --download-only "$name=$version" >&2 \
-     && dpkg-source -x ./*.dsc src >&2)
-  rm -rf "$prefix"
-  case "$name" in
-    libsdl2)
-      cmake_build "$work/src" "$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL_STATIC_PIC=OFF ;;
-    libpng1.6)
-      cmake_build "$work/src" "$prefix" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-        -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON ;;
-    freetype)
-      cmake_build "$work/src" "$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_HARFBUZZ=ON \
-        -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON ;;
+# How each library is configured; a cached build made another way is made again.
+recipe() {
+  case "$1" in
+    libsdl2) echo "-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_STATIC_PIC=OFF" ;;
+    libpng1.6) echo "-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF" \
+                    "-DSKIP_INSTALL_PROGRAMS=ON" ;;
+    # FreeType's gzip reader uses the MinGW zlib that libpng links too, not a copy of its own.
+    freetype) echo "-DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON" \
+                   "-DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON" ;;
   esac
+}
+built() { [ -e "$1/.built" ] && [ "$(cat "$1/.built")" = "$(recipe "$2")" ]; }
+
+build_one() {  # source-package
+  local name="$1" version="" prefix work v
+  work="$(mktemp -d "$cache/.work-$name.XXXXXX")"
+  chmod 755 "$work"  # apt downloads as its own user
+  for v in $(versions_of "$name"); do
+    prefix="$cache/$name-$v"
+    if built "$prefix" "$name"; then version="$v"; break; fi
+    # Debian's own patches are applied: the same library as Debian ships.
+    if (cd "$work" && apt-get source -qq --download-only "$name=$v" >&2 \
+          && dpkg-source -x ./*.dsc src >&2); then
+      version="$v"; break
+    fi
+    log "$name $v cannot be fetched; trying an older version"
+    rm -rf "${work:?}"/*
+  done
+  [ -n "$version" ] || { log "no source of $name can be fetched"; exit 1; }
+  echo "$prefix"
+  if built "$prefix" "$name"; then rm -rf "$work"; return 0; fi
+  log "building $name $version into $prefix"
+  rm -rf "$prefix"
+  # shellcheck disable=SC2046
+  cmake_build "$work/src" "$prefix" $(recipe "$name")
   # The licences travel with the programs that link them.
   mkdir -p "$prefix/licences"
   cp "$work/src/debian/copyright" "$prefix/licences/$name.copyright"
   rm -rf "$work"
-  touch "$prefix/.built"
+  recipe "$name" >"$prefix/.built"
 }
 
 mkdir -p "$cache"

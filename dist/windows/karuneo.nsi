@@ -2,7 +2,8 @@
 ; holds, a Start-menu shortcut and an uninstaller. The scores in %APPDATA%\Karuneo are the
 ; player's and stay when the program goes.
 ; makensis -DVERSION=1.0.0 -DSTAGE=<staged folder> -DFILELIST=<its uninstall list> -DOUTFILE=<setup.exe> karuneo.nsi
-Unicode true
+; A 64-bit installer for a 64-bit program (it also runs where only 64-bit Wine is).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
@@ -19,6 +20,7 @@ VIAddVersionKey "ProductName" "Karuneo"
 VIAddVersionKey "FileDescription" "Karuneo installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "Karuneo's authors"
 
 Page directory
 Page instfiles

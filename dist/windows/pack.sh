@@ -14,7 +14,7 @@ font=/usr/share/fonts/opentype/unifont/unifont_jp.otf
 
 rm -rf "$out/stage"
 mkdir -p "$stage/data" "$stage/licences"
-cp "$out/karuneo.exe" "$out/karuneo-headless.exe" "$stage/"
+cp "$out/run/karuneo.exe" "$out/run/karuneo-headless.exe" "$stage/"
 cp -r "$native/run/bmp" "$native/run/wave" "$native/run/midi" "$stage/data/"
 cp "$font" "$stage/"
 cp "$out/karuneo.ico" "$stage/"

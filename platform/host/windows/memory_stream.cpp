@@ -1,5 +1,5 @@
-// Streams over bytes in memory on Windows, which has no fmemopen: a temporary file that Windows
-// keeps in its cache and deletes when the stream is closed.
+// Streams that are not files on Windows, which has no fmemopen: bytes in a temporary file that
+// Windows keeps in its cache and deletes when the stream is closed, and the NUL device.
 #include "platform/host/memory_stream.h"
 
 #include <fcntl.h>
@@ -37,5 +37,7 @@ std::FILE* OpenMemoryStream(const std::string& bytes) {
   if (stream == nullptr) _close(fd);
   return stream;
 }
+
+std::FILE* OpenDiscardingStream() { return _wfopen(L"NUL", L"wb"); }
 
 }  // namespace host
