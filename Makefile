@@ -80,7 +80,7 @@ windows: build windows-deps
 
 # The Windows programs under Wine, in a private X display and a fresh Wine prefix.
 test-windows: windows
-	tests/windows/wine_test.sh build-windows
+	tests/windows/wine_test.sh build-windows build
 
 clean:
 	rm -rf build build-asan build-fuzz build-windows

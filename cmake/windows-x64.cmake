@@ -35,3 +35,7 @@ if(KARUNEO_WINDOWS_PREFIXES)
   set(ENV{PKG_CONFIG_LIBDIR} "${pc_dirs}")
   set(ENV{PKG_CONFIG_PATH} "")
 endif()
+
+# dpkg-buildflags' hardening is for ELF programs (-z relro and friends); MinGW-w64's linker already
+# marks the programs for ASLR, high-entropy ASLR and DEP.
+set(KARUNEO_HARDENING OFF CACHE BOOL "Compile and link with dpkg-buildflags' hardening flags")

@@ -1,5 +1,6 @@
-// The MIDI output path against a recording device: a short piece's messages in order at their
-// frames, and a stop at the next measure.
+// The MIDI output path against a recording device: the music port's sequencer driving the MIDI
+// output as Windows' synthesiser is driven, a short piece's messages in order at their frames, and
+// a stop at the next measure.
 #include "platform/host/common/midi_out.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "platform/soft/music/midi_reader.h"
-#include "platform/soft/music/sequencer.h"
+#include "platform/soft/music/port.h"
 #include "tests/music/midi_builder.h"
 
 namespace {
@@ -33,30 +34,6 @@ class RecordingDevice final : public host::MidiOutDevice {
   std::vector<Sent>& log_;
 };
 
-// Drives the sequencer as the music port does: time moves on to each message's frame before the
-// message goes out, in audio blocks of 512 frames.
-class Port final : public soft::music::MidiSink {
- public:
-  explicit Port(std::vector<Sent>& log) : out_(std::make_unique<RecordingDevice>(log)) {}
-  void At(int frame, const MidiMessage& message) override {
-    out_.Advance(frame - rendered_);
-    rendered_ = frame;
-    out_.Send(message);
-  }
-  void Run(soft::music::Sequencer& sequencer, std::int64_t frames) {
-    for (std::int64_t done = 0; done < frames; done += 512) {
-      rendered_ = 0;
-      sequencer.Advance(512, *this);
-      out_.Advance(512 - rendered_);
-    }
-  }
-  soft::music::Sequencer sequencer;
-
- private:
-  host::MidiOut out_;
-  int rendered_ = 0;
-};
-
 std::shared_ptr<const soft::music::Song> Load(const midi_test::Bytes& bytes) {
   std::optional<soft::music::Song> song = soft::music::ReadStandardMidiFile(bytes);
   EXPECT_TRUE(song);
@@ -68,12 +45,21 @@ constexpr std::uint32_t Pack(int status, int data1, int data2) {
 }
 
 TEST(MidiOut, PacksAsTheShortMessageCallTakesThem) {
-  EXPECT_EQ(host::PackShortMessage({0x93, 60, 100}), Pack(0x93, 60, 100));
-  EXPECT_EQ(host::PackShortMessage({0xB0, 7, 127}), Pack(0xB0, 7, 127));
+  EXPECT_EQ(host::PackShortMessage(0x93, 60, 100), Pack(0x93, 60, 100));
+  EXPECT_EQ(host::PackShortMessage(0xB0, 7, 127), Pack(0xB0, 7, 127));
   // One data byte: the second is sent as zero whatever it held.
-  EXPECT_EQ(host::PackShortMessage({0xC2, 19, 55}), Pack(0xC2, 19, 0));
-  EXPECT_EQ(host::PackShortMessage({0xD0, 64, 1}), Pack(0xD0, 64, 0));
-  EXPECT_EQ(host::PackShortMessage({0xE0, 0, 64}), Pack(0xE0, 0, 64));
+  EXPECT_EQ(host::PackShortMessage(0xC2, 19, 55), Pack(0xC2, 19, 0));
+  EXPECT_EQ(host::PackShortMessage(0xD0, 64, 1), Pack(0xD0, 64, 0));
+  EXPECT_EQ(host::PackShortMessage(0xE0, 0, 64), Pack(0xE0, 0, 64));
+}
+
+// Runs the port for `frames` frames in audio blocks of 512; the MIDI output adds no sound.
+void Play(soft::music::MusicPort& port, std::int64_t frames) {
+  std::vector<float> block(512 * 2, 0.0f);
+  for (std::int64_t done = 0; done < frames; done += 512) {
+    port.RenderAdd(block.data(), 512);
+    for (float sample : block) ASSERT_EQ(sample, 0.0f);
+  }
 }
 
 TEST(MidiOut, APieceGoesOutInOrderAtItsFramesAndStopsAtTheNextMeasure) {
@@ -84,15 +70,16 @@ TEST(MidiOut, APieceGoesOutInOrderAtItsFramesAndStopsAtTheNextMeasure) {
   for (int beat = 0; beat < 8; ++beat) t.On(0, 0, 60 + beat).Off(48, 0, 60 + beat).Event(48, {0xB0, 11, 90});
   t.End();
   std::vector<Sent> log;
-  Port port(log);
+  soft::music::MusicPort port(
+      std::make_unique<host::MidiOutSynth>(std::make_unique<RecordingDevice>(log)));
   soft::music::PlayRequest request;
   request.song = Load(SmfFile(0, 96, {t}));
   request.loop_end = request.song->length;
   request.repeats = soft::music::kRepeatForever;
-  port.sequencer.Play(std::move(request), port);
-  port.Run(port.sequencer, 100000);  // into the second measure
-  port.sequencer.StopAtMeasure(port);
-  port.Run(port.sequencer, 300000);
+  port.Play(std::move(request));
+  Play(port, 100352);  // into the second measure: 196 blocks
+  port.Stop(/*at_measure=*/true);
+  Play(port, 300000);
 
   // Before the stop: the controller and program at 0, then per beat on, off half a beat later,
   // expression on the next beat.
@@ -104,7 +91,7 @@ TEST(MidiOut, APieceGoesOutInOrderAtItsFramesAndStopsAtTheNextMeasure) {
     expected.push_back({at + 12000, Pack(0x80, 60 + beat, 0)});
     if (at + 24000 < 192000) expected.push_back({at + 24000, Pack(0xB0, 11, 90)});
   }
-  // The stop at the boundary after frame 100,000 (192,000): sustain off and all notes off on
+  // The stop at the boundary after frame 100,352 (192,000): sustain off and all notes off on
   // every channel, and nothing after it.
   const std::size_t played = expected.size();
   ASSERT_GE(log.size(), played + 32);

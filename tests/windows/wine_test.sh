@@ -233,21 +233,22 @@ classic_folder "$WORK/broken"
 rm "$WORK/broken/bmp/ship.bmp"
 # (No sound device is looked for, so its line does not come first, as in the Linux tests.)
 SDL_AUDIODRIVER=dummy start_game "$WORK/broken" "$win/run/karuneo.exe"
-boxes=0
+boxes=""
 end=$((SECONDS + 60))
 while [ $SECONDS -lt $end ] && kill -0 "$GAME_PID" 2>/dev/null; do
-  # The box is a dialog of the game's process; Enter presses its button.
-  if box=$(xdotool search --onlyvisible --classname "karuneo.exe" 2>/dev/null | head -n 1) && [ -n "$box" ]; then
-    xdotool windowactivate "$box" 2>/dev/null
-    xdotool key --window "$box" Return 2>/dev/null && boxes=$((boxes + 1))
+  # The box is the game's newest window (the first is the game's own); Enter presses its OK.
+  box=$(xdotool search --onlyvisible --classname "karuneo.exe" 2>/dev/null | sort -n | tail -n 1)
+  if [ -n "$box" ] && [ "$(xdotool search --onlyvisible --classname "karuneo.exe" 2>/dev/null | wc -l)" -gt 1 ]; then
+    case " $boxes " in *" $box "*) ;; *) boxes="$boxes $box" ;; esac
+    xdotool key --window "$box" Return 2>/dev/null
   fi
-  sleep 0.5
+  sleep 0.2
 done
 end_game 5
 lines=$(grep -vc '^$' "$WORK/err.log")
-if [ "${EXIT_CODE:-}" = 1 ] && [ "$lines" = 1 ] &&
+if [ "${EXIT_CODE:-}" = 1 ] && [ "$lines" = 1 ] && [ -n "$boxes" ] &&
   grep -q '^karuneo: cannot load the pictures: bmp/ship.bmp: ' "$WORK/err.log"; then
-  pass "a missing bitmap: exit code 1, $(tr -d '\r' <"$WORK/err.log") (message boxes answered: $boxes)"
+  pass "a missing bitmap: $(echo $boxes | wc -w) message box, exit code 1, $(tr -d '\r' <"$WORK/err.log")"
 else
   fail "a missing bitmap: exit code ${EXIT_CODE:-none}, $lines lines"
 fi
