@@ -1,14 +1,13 @@
-// karuneo: the command line, then the SDL backend installed with what it asked for, then the same
-// WinMain as everywhere.
+// karuneo: the command line, then the session every program runs, on the SDL backend installed
+// with what the command line asked for.
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/options.h"
-#include "app/replay_hooks.h"
-#include "platform/replay/replay.h"
+#include "app/session.h"
+#include "platform/host/console.h"
+#include "platform/host/folders.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/soft/core/folders.h"
 #include "platform/soft/mixer.h"
@@ -35,25 +34,26 @@ platform::sdl::Settings BackendSettings(const app::Options& options, const soft:
   return settings;
 }
 
-// A replay that cannot be played, or a recording that cannot be made, ends the program before
-// any window with this code.
-constexpr int kReplayFileExitCode = 2;
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::CommandLine command_line =
-      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const app::CommandLine command_line = app::ParseCommandLine(host::ProgramArguments(argc, argv));
+  // A windowed program may have no console to answer in (Windows): then the answer is a box.
   switch (command_line.action) {
     case app::Action::kHelp:
+      if (!host::ConnectConsole()) host::ShowTextBox(app::HelpText(), false);
       std::fputs(app::HelpText().c_str(), stdout);
       return 0;
     case app::Action::kVersion:
+      if (!host::ConnectConsole()) host::ShowTextBox(app::VersionText(), false);
       std::fputs(app::VersionText().c_str(), stdout);
       return 0;
-    case app::Action::kUsageError:
-      std::fprintf(stderr, "karuneo: %s\n%s", command_line.error.c_str(), app::UsageText().c_str());
+    case app::Action::kUsageError: {
+      const std::string text = "karuneo: " + command_line.error + "\n" + app::UsageText();
+      if (!host::ConnectConsole()) host::ShowTextBox(text, true);
+      std::fputs(text.c_str(), stderr);
       return app::kUsageErrorExitCode;
+    }
     case app::Action::kRun:
       break;
   }
@@ -62,47 +62,20 @@ int main(int argc, char** argv) {
   // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
   // are.
   const soft::Folders folders =
-      soft::ChooseFolders(soft::QueryThisProcess(options.data_dir, options.save_dir));
+      host::ChooseFolders(host::QueryThisProcess(options.data_dir, options.save_dir));
   soft::SetFolders(folders);
-  if (const std::string problem = soft::CheckSaveFolder(folders.save); !problem.empty())
+  if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty())
     std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
 
-  // Replays: the file is read whole before anything starts.
-  std::optional<replay::Replay> replay_file;
-  if (!options.replay_path.empty()) {
-    std::string error;
-    replay_file = replay::Load(options.replay_path, error);
-    if (!replay_file) {
-      std::fprintf(stderr, "karuneo: %s\n", error.c_str());
-      return kReplayFileExitCode;
-    }
-  }
-
-  platform::sdl::Install(BackendSettings(options, folders));
-  // Sound: the music's SoundFont (searched for when none is named) and the player's volumes.
-  if (!options.soundfont.empty()) soft::SetSoundFontPath(options.soundfont, /*chosen=*/true);
-  soft::SetVolumes(options.music_volume, options.sound_volume);
-
-  // Replays: the recorder or the player wraps the backend just installed.
-  replay::Recorder* recorder = nullptr;
-  replay::Player* player = nullptr;
-  if (replay_file) {
-    player = replay::Player::Start(std::move(*replay_file), app::ReplayHooks(),
-                                   {"karuneo", options.replay_path});
-  } else if (!options.record_path.empty()) {
-    std::string error;
-    recorder = replay::Recorder::Start(options.record_path, "karuneo", app::ReplayHooks(), error);
-    if (recorder == nullptr) {
-      std::fprintf(stderr, "karuneo: %s\n", error.c_str());
-      return kReplayFileExitCode;
-    }
-  }
-
-  char no_arguments[] = "";
-  int exit_code = WinMain(nullptr, nullptr, no_arguments, 1);
-
-  if (player != nullptr) exit_code = player->Finish(exit_code);
-  // A recording asked for and lost is not a success.
-  if (recorder != nullptr && !recorder->Finish() && exit_code == 0) exit_code = 1;
-  return exit_code;
+  app::Session session;
+  session.program = "karuneo";
+  session.replay_path = options.replay_path;
+  session.record_path = options.record_path;
+  session.install = [&](bool /*replaying*/) {
+    platform::sdl::Install(BackendSettings(options, folders));
+    // Sound: the music's SoundFont (searched for when none is named) and the player's volumes.
+    if (!options.soundfont.empty()) soft::SetSoundFontPath(options.soundfont, /*chosen=*/true);
+    soft::SetVolumes(options.music_volume, options.sound_volume);
+  };
+  return app::RunSession(session);
 }

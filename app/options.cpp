@@ -1,3 +1,5 @@
+// The command line's one table of options, the help and version texts, and the parser that
+// fills app::Options from argv or says what is wrong.
 #include "app/options.h"
 
 #include <functional>

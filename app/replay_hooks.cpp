@@ -1,3 +1,5 @@
+// The game's side of a replay: an FNV-1a digest of GameState's fields (padding left out) and
+// the names of the two score files.
 #include "app/replay_hooks.h"
 
 #include <cstddef>

@@ -29,6 +29,9 @@ std::string LineOf(const Record& r) {
       return replay::SleepLine(r.frame, r.milliseconds);
     case Kind::kRead:
       return replay::ReadLine(r.frame, r.name, r.bytes);
+    case Kind::kDigest:
+    case Kind::kEnd:
+      break;  // never among the records
   }
   return "";
 }

@@ -1,5 +1,6 @@
-// The hi-score file "velno.dat" and the progress file "velno2.dat", one decimal number each, in
-// the working directory. A file that cannot be opened costs two seconds and changes nothing.
+// The hi-score file "velno.dat" and the progress file "velno2.dat", one decimal number each, opened
+// by these bare names; the platform keeps them in the save folder. A file that cannot be opened
+// costs two seconds and changes nothing.
 #include "platform/files.h"
 
 #include <cstdio>

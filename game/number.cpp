@@ -1,3 +1,5 @@
+// ReadDecimal: one decimal number from a score file, a character at a time, refused when out of
+// the 32-bit range.
 #include "game/number.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The game's one state record, the game object and the ten bitmap surfaces, in static storage.
 #include "game/state.h"
 
 #include "game/game.h"

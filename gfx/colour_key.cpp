@@ -1,3 +1,4 @@
+// The colour key of a bitmap surface: its first pixel's bytes at the display's depth.
 #include "gfx/colour_key.h"
 
 namespace gfx {

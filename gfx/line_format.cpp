@@ -1,3 +1,4 @@
+// The layer's report lines, formatted into fixed-size buffers and cut rather than overrun.
 #include "gfx/line_format.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The 3-3-2 palette and the colour tables of bitmap files and resources, read within the bytes
+// they have.
 #include "gfx/palette_bytes.h"
 
 #include <cstring>

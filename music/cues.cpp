@@ -1,3 +1,4 @@
+// The music file of each cue, by CUE_ number.
 #include "music/music.h"
 
 const WCHAR* const kMusicCueFiles[8] = {

@@ -3,42 +3,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "platform/keys.h"
+#include "platform/key_names.h"
+#include "platform/replay/lines.h"
 #include "platform/replay/replay.h"
 
 namespace replay {
 namespace {
 
-struct KeyName {
-  const char* name;
-  int virtual_key;
-};
-
-// The keys the game reads, by the names of the runner's key scripts.
-constexpr KeyName kKeys[] = {
-    {"Q", 'Q'},      {"E", 'E'},           {"Z", 'Z'},    {"C", 'C'},        {"Space", VK_SPACE},
-    {"Tab", VK_TAB}, {"Enter", VK_RETURN}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Esc", VK_ESCAPE},
-};
-
 constexpr const char kMagic[] = "karuneo-replay";
-
-// A whole decimal number in [min, max], nothing else (no blanks, no '+').
-bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
-  if (text.empty() || text.size() > 20) return false;
-  const std::size_t digits_from = text[0] == '-' ? 1 : 0;
-  if (digits_from == text.size()) return false;
-  for (std::size_t i = digits_from; i < text.size(); ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
-  const std::string copy(text);
-  errno = 0;
-  const long long value = std::strtoll(copy.c_str(), nullptr, 10);
-  if (errno != 0 || value < min || value > max) return false;
-  out = value;
-  return true;
-}
 
 bool ValidName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
@@ -117,6 +92,22 @@ bool Unquote(std::string_view text, std::string& out) {
   return out.size() <= kMaxFileBytes;
 }
 
+}  // namespace
+
+bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
+  if (text.empty() || text.size() > 20) return false;
+  const std::size_t digits_from = text[0] == '-' ? 1 : 0;
+  if (digits_from == text.size()) return false;
+  for (std::size_t i = digits_from; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  const std::string copy(text);
+  errno = 0;
+  const long long value = std::strtoll(copy.c_str(), nullptr, 10);
+  if (errno != 0 || value < min || value > max) return false;
+  out = value;
+  return true;
+}
+
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
@@ -129,15 +120,19 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-// One record line (not the header). Empty result when fine, else what is wrong.
-std::string ParseRecord(std::string_view line, Record& record) {
+std::string ParseRecord(std::string_view line, Record& record, Allowed allowed) {
   const std::vector<std::string_view> words = Words(line);
   if (words.size() < 2) return "expected 'FRAME RECORD ...'";
   long long value = 0;
   if (!ParseInteger(words[0], 0, INT_MAX, value))
     return "bad frame number '" + std::string(words[0]) + "'";
+  if (value > kMaxFrame)
+    return "frame " + std::string(words[0]) + " is past a day of play (frame " +
+           std::to_string(kMaxFrame) + ")";
   record.frame = static_cast<int>(value);
   const std::string_view kind = words[1];
+  if (allowed == Allowed::kKeysOnly && kind != "down" && kind != "up")
+    return "expected 'down' or 'up', not '" + std::string(kind) + "'";
   const std::size_t extra = words.size() - 2;
   auto wants = [&](std::size_t n, const char* form) -> std::string {
     return extra == n ? "" : "expected 'F " + std::string(form) + "'";
@@ -145,9 +140,9 @@ std::string ParseRecord(std::string_view line, Record& record) {
   if (kind == "down" || kind == "up") {
     record.kind = kind == "down" ? Kind::kKeyDown : Kind::kKeyUp;
     if (std::string bad = wants(1, "down KEY' or 'F up KEY"); !bad.empty()) return bad;
-    record.virtual_key = VirtualKeyNamed(words[2]);
+    record.virtual_key = platform::VirtualKeyNamed(words[2]);
     if (record.virtual_key == 0)
-      return "unknown key '" + std::string(words[2]) + "' " + kKeyNamesHint;
+      return "unknown key '" + std::string(words[2]) + "' " + platform::kKeyNamesHint;
     return "";
   }
   if (kind == "close" || kind == "activate" || kind == "deactivate") {
@@ -192,24 +187,21 @@ std::string ParseRecord(std::string_view line, Record& record) {
     record.bytes = std::move(bytes);
     return "";
   }
-  if (kind == "digest" || kind == "end") return "";  // handled by the caller
+  if (kind == "digest") {
+    record.kind = Kind::kDigest;
+    bool ok = extra == 1 && words[2].size() == 16;
+    for (std::size_t i = 0; ok && i < 16; ++i) {
+      const int digit = HexValue(words[2][i]);
+      ok = digit >= 0;
+      record.digest = record.digest * 16 + static_cast<std::uint64_t>(digit < 0 ? 0 : digit);
+    }
+    return ok ? "" : "expected 'F digest' and 16 hexadecimal digits";
+  }
+  if (kind == "end") {
+    record.kind = Kind::kEnd;
+    return wants(0, "end");
+  }
   return "unknown record '" + std::string(kind) + "'";
-}
-
-}  // namespace
-
-const char kKeyNamesHint[] = "(one of Q E Z C Space Tab Enter Up Down Esc)";
-
-int VirtualKeyNamed(std::string_view name) {
-  for (const KeyName& key : kKeys)
-    if (name == key.name) return key.virtual_key;
-  return 0;
-}
-
-const char* KeyNameOf(int virtual_key) {
-  for (const KeyName& key : kKeys)
-    if (key.virtual_key == virtual_key) return key.name;
-  return nullptr;
 }
 
 std::optional<Replay> Parse(std::string_view text, std::string& error) {
@@ -271,31 +263,25 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
     }
     if (record.frame != last_frame) last_reading = -1;
     last_frame = record.frame;
-    const std::vector<std::string_view> words = Words(line);
-    if (words[1] == "digest") {
-      std::uint64_t digest = 0;
-      bool ok = words.size() == 3 && words[2].size() == 16;
-      for (std::size_t i = 0; ok && i < 16; ++i) {
-        const int digit = HexValue(words[2][i]);
-        ok = digit >= 0;
-        digest = digest * 16 + static_cast<std::uint64_t>(digit < 0 ? 0 : digit);
-      }
-      if (!ok) {
-        error = where + "expected 'F digest' and 16 hexadecimal digits";
-        return std::nullopt;
-      }
-      if (!replay.digests.emplace(record.frame, digest).second) {
+    if (record.kind == Kind::kDigest) {
+      if (!replay.digests.emplace(record.frame, record.digest).second) {
         error = where + "a second digest for frame " + std::to_string(record.frame);
         return std::nullopt;
       }
-    } else if (words[1] == "end") {
-      if (words.size() != 2) {
-        error = where + "expected 'F end'";
-        return std::nullopt;
-      }
+    } else if (record.kind == Kind::kEnd) {
       replay.end_frame = record.frame;
     } else {
       if (record.kind == Kind::kTime) {
+        // The game counts seconds between two readings in an int: every reading within half
+        // of that range of the start keeps every such count in range.
+        constexpr std::int64_t kSpan = INT_MAX / 2;
+        if (record.seconds - replay.start_seconds > kSpan ||
+            replay.start_seconds - record.seconds > kSpan) {
+          error = where + "clock reading " + std::to_string(record.seconds) + " is more than " +
+                  std::to_string(kSpan) + " seconds from the start (" +
+                  std::to_string(replay.start_seconds) + ")";
+          return std::nullopt;
+        }
         if (record.reading <= last_reading) {
           error = where + "clock reading " + std::to_string(record.reading) + " of frame " +
                   std::to_string(record.frame) + " does not come after reading " +
@@ -315,19 +301,45 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
   return replay;
 }
 
-std::optional<Replay> Load(const std::string& path, std::string& error) {
+bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
+                   std::string& error) {
+  const std::string cannot = std::string("cannot read ") + what + " '" + path + "'";
+  // Looked at before it is opened: a FIFO would block the open, a device never ends.
+  std::error_code status_error;
+  const std::filesystem::file_status status = std::filesystem::status(path, status_error);
+  if (std::filesystem::is_directory(status)) {
+    error = cannot + ": it is a folder";
+    return false;
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = cannot + ": not a regular file";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "cannot read the replay '" + path + "'";
-    return std::nullopt;
+    error = cannot;
+    return false;
   }
-  std::stringstream text;
-  text << file.rdbuf();
+  text.clear();
+  char chunk[65536];
+  while (text.size() <= kMaxReplayBytes && file.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
   if (file.bad()) {
-    error = "cannot read the replay '" + path + "'";
-    return std::nullopt;
+    error = cannot;
+    return false;
   }
-  auto replay = Parse(text.str(), error);
+  if (text.size() > kMaxReplayBytes) {
+    error = cannot + ": larger than " + std::to_string(kMaxReplayBytes >> 20) +
+            " MiB, more than a day of play";
+    return false;
+  }
+  return true;
+}
+
+std::optional<Replay> Load(const std::string& path, std::string& error) {
+  std::string text;
+  if (!ReadLinesFile(path, "the replay", text, error)) return std::nullopt;
+  auto replay = Parse(text, error);
   if (!replay) error = path + ":" + error;
   return replay;
 }
@@ -338,7 +350,7 @@ std::string HeaderLine(std::int64_t start_seconds) {
 }
 
 std::string KeyLine(int frame, int virtual_key, bool down) {
-  const char* name = KeyNameOf(virtual_key);
+  const char* name = platform::KeyNameOf(virtual_key);
   if (name == nullptr) return "";
   return std::to_string(frame) + (down ? " down " : " up ") + name;
 }

@@ -1,9 +1,13 @@
+// The audio device: SDL's callback pulling the mixer, and the silent sink thread that pulls it on
+// a steady clock when no device opens.
 #include "platform/sdl/audio.h"
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "platform/host/sound_library_log.h"
 #include "platform/soft/mixer.h"
 
 namespace platform::sdl {
@@ -16,8 +20,10 @@ void PullMixer(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-void AudioOut::Open() {
+void AudioOut::Open(std::function<void(const std::string&)> note) {
   if (device_ != 0 || has_sink()) return;
+  // What ALSA says while SDL tries it is for developers; the player gets the one line below.
+  host::StartSoundLibraryLog(note ? std::move(note) : [](const std::string&) {});
   const char* failure = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
@@ -40,6 +46,7 @@ void AudioOut::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
   }
+  host::StopSoundLibraryLog();
   sink_stop_ = false;
   sink_ = std::thread(&AudioOut::RunSink, this);
 }
@@ -52,6 +59,7 @@ void AudioOut::Close() {
   if (subsystem_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
+    host::StopSoundLibraryLog();
   }
   if (sink_.joinable()) {
     sink_stop_ = true;

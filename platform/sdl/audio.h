@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace platform::sdl {
@@ -17,8 +19,9 @@ class AudioOut {
   ~AudioOut() { Close(); }
 
   // Opens the device, or the silent sink when none opens (saying so in one line on stderr).
-  // Does nothing when already open.
-  void Open();
+  // Does nothing when already open. The sound library's own messages go to `note` (debug
+  // output), from any thread, until Close.
+  void Open(std::function<void(const std::string&)> note = {});
   void Close();
 
   bool has_device() const { return device_ != 0; }

@@ -1,3 +1,5 @@
+// Game controllers from SDL's events: hot-plug, the community mappings, and each pad's buttons and
+// stick read into PadMapping and handed on as key events through KeyHolders.
 #include "platform/sdl/gamepad.h"
 
 #include <filesystem>

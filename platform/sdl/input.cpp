@@ -1,3 +1,5 @@
+// The keyboard and window events: scancodes to VK_ codes by position, F12 and Alt+Enter kept
+// from the game, focus and close as platform events.
 #include "platform/sdl/input.h"
 
 #include "platform/keys.h"

@@ -1,3 +1,4 @@
+// ComputeLayout: the whole multiple and the 4:3 rectangle the picture is shown in.
 #include "platform/sdl/layout.h"
 
 #include <algorithm>

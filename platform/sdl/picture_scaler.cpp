@@ -1,3 +1,5 @@
+// The software presenter's drawing: palette, whole-multiple upscale and bilinear smoothing in one
+// pass over rows, with SSE2 and AVX2 paths beside the plain one.
 #include "platform/sdl/picture_scaler.h"
 
 #include <algorithm>

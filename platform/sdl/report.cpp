@@ -1,6 +1,10 @@
+// The Reporter (debug lines to stderr and the log file, joined into whole lines first) and SDL's
+// message boxes, with stderr when none can be shown.
 #include "platform/sdl/report.h"
 
 #include "platform/text.h"
+
+#include "platform/host/message_box.h"
 
 namespace platform::sdl {
 
@@ -65,8 +69,7 @@ void Reporter::Finish() {
 
 bool ShowMessageBox(SDL_Window* parent, const std::string& text_utf8,
                     const std::string& caption_utf8) {
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption_utf8.c_str(), text_utf8.c_str(),
-                                  parent) == 0;
+  return host::ShowErrorBox(parent, text_utf8, caption_utf8);
 }
 
 }  // namespace platform::sdl

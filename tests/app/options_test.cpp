@@ -1,3 +1,5 @@
+// The command line as tables of cases: defaults, both forms of every option, help and version,
+// and the refusals with what they name.
 #include "app/options.h"
 
 #include <gtest/gtest.h>

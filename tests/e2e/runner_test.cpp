@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tools/headless-runner/options.h"
 
 namespace e2e {
 namespace {
@@ -57,6 +58,38 @@ TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(RunProgram(arguments), 2);
     EXPECT_NE(ReadFile("stderr.txt").find("karuneo-headless: "), std::string::npos);
+  }
+}
+
+// A key script's lines are a replay's key records: the same words, numbers and key names.
+TEST(KeyScriptTest, LinesReadAsAReplaysKeyRecords) {
+  std::vector<runner::KeyEvent> keys;
+  std::string error;
+  ASSERT_TRUE(runner::ParseKeyScript("# start\n2 down Enter\r\n\t3  up Enter # let go\n\n", "s",
+                                     keys, error))
+      << error;
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].frame, 2);
+  EXPECT_TRUE(keys[0].down);
+  EXPECT_EQ(keys[1].frame, 3);
+  EXPECT_FALSE(keys[1].down);
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"5 down\n", "s:1: expected 'F down KEY' or 'F up KEY'"},
+      {"\n5 press Q\n", "s:2: expected 'down' or 'up', not 'press'"},
+      {"5 time 3\n", "s:1: expected 'down' or 'up', not 'time'"},
+      {"+5 down Q\n", "s:1: bad frame number '+5'"},
+      {"2147483648 down Q\n", "s:1: bad frame number '2147483648'"},
+      {"5 down Shift\n", "s:1: unknown key 'Shift' (one of Q E Z C Space Tab Enter Up Down Esc)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    keys.clear();
+    EXPECT_FALSE(runner::ParseKeyScript(c.text, "s", keys, error));
+    EXPECT_EQ(error, c.error);
   }
 }
 

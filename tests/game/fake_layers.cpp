@@ -1,3 +1,5 @@
+// The recording stand-ins of gfx/, sound/ and music/: every call logged with its arguments, and the
+// answers a test sets.
 #include "tests/game/fake_layers.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The score and progress files: what is written, how it reads back, and the two-second cost of a
+// file that cannot be opened.
 #include <sys/stat.h>
 
 #include <climits>

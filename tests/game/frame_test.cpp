@@ -1,3 +1,5 @@
+// The frame driver: the background, the order of a play frame's drawing, the status texts, Tab,
+// and the music cue served at the end of the frame.
 #include <cstring>
 
 #include "platform/text.h"

@@ -1,3 +1,4 @@
+// Hits: devils killed and bosses touched, the guard's push, losses and clears in the same frame.
 #include "platform/clock.h"
 #include "tests/game/game_fixture.h"
 

@@ -1,3 +1,5 @@
+// The story line and the mode menu: typing once per run, the late highlight, Enter on the press,
+// and the waits of " Load", " Save" and "Random".
 #include <cstring>
 
 #include "platform/text.h"

@@ -1,3 +1,5 @@
+// The screens: each acts on Enter's release or the latch, draws its picture and prompt, and the
+// ending banner grows and carries over.
 #include "platform/text.h"
 #include "tests/game/game_fixture.h"
 

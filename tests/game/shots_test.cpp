@@ -1,3 +1,5 @@
+// The fireballs: launches, the guard's block, bounces, the spent one, and the devils' fireballs
+// with their shared clock.
 #include "platform/clock.h"
 #include "tests/game/game_fixture.h"
 

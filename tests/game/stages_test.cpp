@@ -1,3 +1,5 @@
+// Stage set-up: the fixed stages' tables, what a start resets and keeps, the boss clock, a stage
+// outside the table and the random stage's draws.
 #include <utility>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Bitmap files for the tests, encoded byte by byte: headers, colour tables, rows of pixels.
 #include "tests/gfx/bmp_fixture.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The MIDI reader: lengths, divisions, running status, tempo and metre maps, skipped chunks and
+// damaged files.
 #include "platform/soft/music/midi_reader.h"
 
 #include <gtest/gtest.h>

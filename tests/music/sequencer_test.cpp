@@ -1,3 +1,5 @@
+// The sequencer: messages on their samples through tempo changes, loops and repeats, the stops now
+// and at the measure.
 #include "platform/soft/music/sequencer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Where the music's SoundFont is looked for when none is given.
-#include "platform/soft/music/soundfont_search.h"
+#include "platform/host/linux/soundfont_search.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -47,13 +49,13 @@ TEST(SoundFontSearch, FoldersFollowTheDesktopsDataFolders) {
       const auto found = c.environment.find(name);
       return found == c.environment.end() ? nullptr : found->second.c_str();
     };
-    EXPECT_EQ(soft::music::SoundFontFolders(lookup), WithSubfolders(c.data_folders));
+    EXPECT_EQ(host::xdg::SoundFontFolders(lookup), WithSubfolders(c.data_folders));
   }
 }
 
 TEST(SoundFontSearch, CandidatesComeInAStableOrderEachFileOnce) {
-  const fs::path root = fs::temp_directory_path() / ("karuneo-sf2-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const test_support::TempDir scratch("karuneo-sf2");
+  const fs::path& root = scratch.path();
   const fs::path a = root / "a";
   const fs::path b = root / "b";
   fs::create_directories(a / "folder.sf2");  // a folder is not a SoundFont
@@ -65,12 +67,11 @@ TEST(SoundFontSearch, CandidatesComeInAStableOrderEachFileOnce) {
   fs::create_symlink(root / "gone.sf2", b / "dangling.sf2");
 
   const Strings found =
-      soft::music::SoundFontCandidates({a.string(), (root / "missing").string(), b.string()});
+      host::xdg::SoundFontCandidates({a.string(), (root / "missing").string(), b.string()});
   const Strings expected = {(b / "default-GM.sf2").string(), (b / "FluidR3_GM.sf2").string(),
                             (a / "zzz.sf2").string(), (b / "aaa.sf2").string()};
   EXPECT_EQ(found, expected);
-  EXPECT_TRUE(soft::music::SoundFontCandidates({}).empty());
-  fs::remove_all(root);
+  EXPECT_TRUE(host::xdg::SoundFontCandidates({}).empty());
 }
 
 }  // namespace

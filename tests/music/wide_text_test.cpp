@@ -1,3 +1,4 @@
+// Wide file names: any host name's bytes round-trip, and MultiByteToWideChar's counts and bounds.
 #include "platform/soft/music/wide_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The clock services: the Windows generator of rand, and the virtual clock under flips and Sleep.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

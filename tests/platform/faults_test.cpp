@@ -1,3 +1,4 @@
+// Injected faults: counted, cleared, and each taken once even across threads.
 #include "platform/soft/faults.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Code page 932: the game's characters, the story's byte count, replacements, and conversion from
+// many threads.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

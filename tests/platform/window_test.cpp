@@ -1,3 +1,5 @@
+// The window and its queue: creation and destruction, the quit, scripted keys, and a key table that
+// changes only when a key message is taken.
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,17 @@ TEST_F(WindowTest, QuitWaitsBehindQueuedMessagesButAlwaysCountsAsWaiting) {
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 0u);
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, GetMessageAlsoTakesWhatTheBackendHoldsBeforeAPostedQuit) {
+  HWND window = Open();
+  ASSERT_NE(window, nullptr);
+  PostQuitMessage(0);
+  headless::ScheduleKey(0, 'Q', true);
+  MSG msg{};
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, WM_KEYDOWN);
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
 }
 
 TEST_F(WindowTest, ScriptedKeysArriveBeforeTheirFrameAndTheKeyStateChangesWhenTaken) {

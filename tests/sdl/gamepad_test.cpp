@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::sdl {
 namespace {
@@ -159,9 +160,9 @@ TEST_F(GamepadsTest, ARemovedPadLetsGoOfItsKeysEvenUnannounced) {
 }
 
 TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
-  std::string pattern = (fs::temp_directory_path() / "karuneo-pads-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test_support::TempDir scratch("karuneo-pads");
+  ASSERT_TRUE(scratch.ok());
+  const fs::path& dir = scratch.path();
   const std::string good =
       "# two pads\n"
       "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,start:b7,leftx:a0,platform:Linux,\n"
@@ -199,8 +200,6 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
     std::vector<Event> ignored;
     pads_.Stop(holders_, ignored);
   }
-  std::error_code error;
-  fs::remove_all(dir, error);
 }
 
 }  // namespace

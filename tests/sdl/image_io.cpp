@@ -1,3 +1,4 @@
+// Reading X window dumps and PNG files into RGB for the screenshot checks, and writing PNGs.
 #include "tests/sdl/image_io.h"
 
 #include <png.h>

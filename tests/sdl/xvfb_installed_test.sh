@@ -3,21 +3,18 @@
 # save folder whose pixels are the headless runner's frame of the title; a Tab abort from stage 1
 # writes the hi-score into ~/.local/share/karuneo; nothing of the debug output reaches stderr; the
 # folder it was started from stays empty. Each state is waited for, with room for a slow machine.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_test_setup
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   cat "$WORK/compare.out" 2>/dev/null
   echo "--- stderr of karuneo"; cat "$WORK/err.log" 2>/dev/null
-  exit 1
 }
 
 prefix="$WORK/prefix"
 "$CMAKE_COMMAND" --install "$KARUNEO_BUILD_DIR" --prefix "$prefix" >"$WORK/install.log" 2>&1 ||
   { cat "$WORK/install.log"; fail "cmake --install failed"; }
-game="$prefix/bin/karuneo"
+game="$prefix/games/karuneo"
 [ -x "$game" ] || fail "no $game after the install"
 
 # Reference frames of the title from the headless runner, in a copy of the run folder.

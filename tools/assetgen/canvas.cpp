@@ -1,3 +1,4 @@
+// The true-colour canvas: blending, fills and glows of shapes given as signed distances.
 #include "canvas.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The score language: note names and chord symbols parsed, bass, pads and drums laid out per bar.
 #include "compose.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The 8-bit BMP and RIFF WAVE encoders of the asset generator, and writing a file whole.
 #include "files.h"
 
 #include <cstdio>

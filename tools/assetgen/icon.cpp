@@ -1,3 +1,4 @@
+// The desktop icon painted at each size from the sprites' figures, and written as PNG with libpng.
 #include "icon.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// The banners' stroked capitals and the title's katakana, built as canvas shapes.
 #include "lettering.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// MakeMusic: the eight pieces written in the score language and turned into MIDI files.
 #include "music.h"
 
 #include "pieces.h"

@@ -1,3 +1,4 @@
+// The master palette's ramps and the reduction of a canvas to its nearest entries.
 #include "palette.h"
 
 #include <cmath>

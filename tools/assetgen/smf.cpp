@@ -1,3 +1,4 @@
+// MIDI tracks of timed events and their encoding as a format 1 standard MIDI file.
 #include "smf.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ship, the devils and the fireball, painted at any scale.
 #include "sprites.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The four sound effects synthesised as 16-bit mono samples.
 #include "waves.h"
 
 #include <algorithm>

@@ -1,12 +1,10 @@
+// The runner's arguments and key script parsed into its options, with errors that name the line.
 #include "tools/headless-runner/options.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-#include "platform/replay/replay.h"
+#include "platform/replay/lines.h"
 
 namespace runner {
 namespace {
@@ -15,22 +13,9 @@ constexpr const char kUsage[] =
     "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
     "[--log PATH] [--wav PATH] [--record FILE | --replay FILE]";
 
-// A whole decimal number in [min, max], nothing else.
-bool ParseInteger(const std::string& text, long long min, long long max, long long& out) {
-  if (text.empty() || text.size() > 20) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size() || value < min || value > max) return false;
-  // strtoll takes leading blanks; a number here starts with a digit or a sign.
-  if (text[0] != '-' && text[0] != '+' && (text[0] < '0' || text[0] > '9')) return false;
-  out = value;
-  return true;
-}
-
 bool ParseFrame(const std::string& text, int& out) {
   long long value = 0;
-  if (!ParseInteger(text, 0, INT_MAX, value)) return false;
+  if (!replay::ParseInteger(text, 0, INT_MAX, value)) return false;
   out = static_cast<int>(value);
   return true;
 }
@@ -43,31 +28,22 @@ bool ParseKeyScript(const std::string& text, const std::string& name, std::vecto
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> parts;
-    for (std::string word; words >> word;) parts.push_back(word);
-    if (parts.empty()) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string_view> words = replay::Words(line);
+    if (words.empty()) continue;
     const std::string where = name + ":" + std::to_string(number) + ": ";
-    if (parts.size() != 3) {
+    if (words.size() != 3) {
       error = where + "expected 'F down KEY' or 'F up KEY'";
       return false;
     }
-    KeyEvent event{};
-    if (!ParseFrame(parts[0], event.frame)) {
-      error = where + "bad frame number '" + parts[0] + "'";
+    // A key script's lines are a replay's key records.
+    replay::Record record;
+    if (std::string bad = replay::ParseRecord(line, record, replay::Allowed::kKeysOnly);
+        !bad.empty()) {
+      error = where + bad;
       return false;
     }
-    if (parts[1] != "down" && parts[1] != "up") {
-      error = where + "expected 'down' or 'up', not '" + parts[1] + "'";
-      return false;
-    }
-    event.down = parts[1] == "down";
-    event.virtual_key = replay::VirtualKeyNamed(parts[2]);
-    if (event.virtual_key == 0) {
-      error = where + "unknown key '" + parts[2] + "' " + replay::kKeyNamesHint;
-      return false;
-    }
-    out.push_back(event);
+    out.push_back({record.frame, record.virtual_key, record.kind == replay::Kind::kKeyDown});
   }
   return true;
 }
@@ -97,20 +73,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     } else if (flag == "--clock") {
       long long seconds = 0;
       // Calendar seconds that stay within the clock's milliseconds.
-      if (!ParseInteger(value, -(1LL << 42), 1LL << 42, seconds)) {
+      if (!replay::ParseInteger(value, -(1LL << 42), 1LL << 42, seconds)) {
         error = "--clock needs calendar seconds, not '" + value + "'";
         return std::nullopt;
       }
       options.clock = seconds;
     } else if (flag == "--keys") {
-      std::ifstream file(value, std::ios::binary);
-      if (!file) {
-        error = "cannot read the key script '" + value + "'";
+      std::string text;
+      if (!replay::ReadLinesFile(value, "the key script", text, error) ||
+          !ParseKeyScript(text, value, options.keys, error))
         return std::nullopt;
-      }
-      std::stringstream text;
-      text << file.rdbuf();
-      if (!ParseKeyScript(text.str(), value, options.keys, error)) return std::nullopt;
     } else if (flag == "--shot") {
       const auto colon = value.find(':');
       Shot shot{};
