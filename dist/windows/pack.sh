@@ -18,6 +18,7 @@ cp "$out/run/karuneo.exe" "$out/run/karuneo-headless.exe" "$stage/"
 cp -r "$native/run/bmp" "$native/run/wave" "$native/run/midi" "$stage/data/"
 cp "$font" "$stage/"
 cp "$out/karuneo.ico" "$stage/"
+cp "$(dirname "$here")/../LICENSE" "$stage/licences/karuneo.LICENSE"
 cp /usr/share/doc/fonts-unifont/copyright "$stage/licences/unifont.copyright"
 # The MinGW runtime linked into the programs (libstdc++, libgcc, winpthreads, the C runtime).
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.copyright"

@@ -39,7 +39,7 @@ passed=0 failed=0
 pass() { echo "PASS: $*"; passed=$((passed + 1)); }
 fail() {
   echo "FAIL: $*"; failed=$((failed + 1))
-  for f in "$WORK"/compare.out "$WORK"/err.log; do
+  for f in "$WORK"/compare.out "$WORK"/out.log "$WORK"/err.log; do
     [ -s "$f" ] && { echo "--- $(basename "$f") (last lines)"; tail -n 8 "$f"; }
   done
   return 0
@@ -91,6 +91,8 @@ xvfb_start 1280x960x24 || exit 1
 t=$SECONDS
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# One Wine server for the whole suite: none shuts down while the next program connects.
+wineserver -p
 [ -d "$(appdata)" ] || { fail "the fresh Wine prefix has no $(appdata)"; finish; }
 echo "fresh Wine prefix: $((SECONDS - t)) s"
 
@@ -259,7 +261,6 @@ setup="$win/karuneo-$version-setup.exe"
 installed="$(localappdata)/Programs/Karuneo"
 (cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
 code=$?
-wineserver -w
 if [ $code = 0 ] && [ -f "$installed/karuneo.exe" ] && [ -f "$installed/data/bmp/back.bmp" ] &&
   [ -f "$installed/uninstall.exe" ]; then
   pass "silent install into %LOCALAPPDATA%\\Programs\\Karuneo"
@@ -279,7 +280,6 @@ end_game 10 || fail "the installed program did not end on Esc"
 # The uninstaller runs from a copy of itself and ends on its own.
 end=$((SECONDS + 60))
 while [ $SECONDS -lt $end ] && [ -e "$installed" ]; do sleep 0.2; done
-wineserver -w
 if [ ! -e "$installed" ] && [ -s "$velno" ]; then
   pass "the uninstaller removed the program and left the scores"
 else
