@@ -47,6 +47,7 @@ class SdlBackend final : public Backend {
     reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_);
     video_.set_renderer(settings.renderer);
     video_.set_vsync(settings.vsync);
+    translator_.SetKeys(settings.keys);
   }
   const Settings& settings() const { return settings_; }
 
