@@ -45,7 +45,7 @@ int RunSession(const Session& session) {
 
   if (player != nullptr) exit_code = player->Finish(exit_code);
   // A recording asked for and lost is not a success.
-  if (recorder != nullptr && !recorder->Finish() && exit_code == 0) exit_code = 1;
+  if (recorder != nullptr && !recorder->Finish(exit_code) && exit_code == 0) exit_code = 1;
   if (session.finish) exit_code = session.finish(exit_code);
   return exit_code;
 }

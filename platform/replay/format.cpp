@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/key_names.h"
 #include "platform/replay/lines.h"
@@ -126,6 +126,9 @@ std::string ParseRecord(std::string_view line, Record& record, Allowed allowed) 
   long long value = 0;
   if (!ParseInteger(words[0], 0, INT_MAX, value))
     return "bad frame number '" + std::string(words[0]) + "'";
+  if (value > kMaxFrame)
+    return "frame " + std::string(words[0]) + " is past a day of play (frame " +
+           std::to_string(kMaxFrame) + ")";
   record.frame = static_cast<int>(value);
   const std::string_view kind = words[1];
   if (allowed == Allowed::kKeysOnly && kind != "down" && kind != "up")
@@ -269,6 +272,16 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
       replay.end_frame = record.frame;
     } else {
       if (record.kind == Kind::kTime) {
+        // The game counts seconds between two readings in an int: every reading within half
+        // of that range of the start keeps every such count in range.
+        constexpr std::int64_t kSpan = INT_MAX / 2;
+        if (record.seconds - replay.start_seconds > kSpan ||
+            replay.start_seconds - record.seconds > kSpan) {
+          error = where + "clock reading " + std::to_string(record.seconds) + " is more than " +
+                  std::to_string(kSpan) + " seconds from the start (" +
+                  std::to_string(replay.start_seconds) + ")";
+          return std::nullopt;
+        }
         if (record.reading <= last_reading) {
           error = where + "clock reading " + std::to_string(record.reading) + " of frame " +
                   std::to_string(record.frame) + " does not come after reading " +
@@ -288,19 +301,45 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
   return replay;
 }
 
-std::optional<Replay> Load(const std::string& path, std::string& error) {
+bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
+                   std::string& error) {
+  const std::string cannot = std::string("cannot read ") + what + " '" + path + "'";
+  // Looked at before it is opened: a FIFO would block the open, a device never ends.
+  std::error_code status_error;
+  const std::filesystem::file_status status = std::filesystem::status(path, status_error);
+  if (std::filesystem::is_directory(status)) {
+    error = cannot + ": it is a folder";
+    return false;
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = cannot + ": not a regular file";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "cannot read the replay '" + path + "'";
-    return std::nullopt;
+    error = cannot;
+    return false;
   }
-  std::stringstream text;
-  text << file.rdbuf();
+  text.clear();
+  char chunk[65536];
+  while (text.size() <= kMaxReplayBytes && file.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
   if (file.bad()) {
-    error = "cannot read the replay '" + path + "'";
-    return std::nullopt;
+    error = cannot;
+    return false;
   }
-  auto replay = Parse(text.str(), error);
+  if (text.size() > kMaxReplayBytes) {
+    error = cannot + ": larger than " + std::to_string(kMaxReplayBytes >> 20) +
+            " MiB, more than a day of play";
+    return false;
+  }
+  return true;
+}
+
+std::optional<Replay> Load(const std::string& path, std::string& error) {
+  std::string text;
+  if (!ReadLinesFile(path, "the replay", text, error)) return std::nullopt;
+  auto replay = Parse(text, error);
   if (!replay) error = path + ":" + error;
   return replay;
 }

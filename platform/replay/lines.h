@@ -10,6 +10,11 @@
 
 namespace replay {
 
+// Reads a whole replay or key script (`what` names it in a fault: "the replay") into `text`. Only
+// a regular file of at most kMaxReplayBytes is read; else false, and `error` says why.
+bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
+                   std::string& error);
+
 // A whole decimal number in [min, max], nothing else (no blanks, no '+').
 bool ParseInteger(std::string_view text, long long min, long long max, long long& out);
 

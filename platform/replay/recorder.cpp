@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/replay/replay.h"
 #include "platform/soft/file_hook.h"
@@ -46,10 +48,8 @@ Recorder* Recorder::Start(const std::string& path, const std::string& program, G
   auto* recorder = new Recorder(file, path, program, platform::CurrentBackend(), std::move(hooks));
   KeepForever(recorder);
   // The header goes to the disk at once, so a file that takes nothing is refused before the game.
-  if (!recorder->Flush(false)) {
+  if (!recorder->Flush(false)) {  // which closes the file
     error = "cannot write the replay '" + path + "': " + std::strerror(errno);
-    std::fclose(file);
-    recorder->file_ = nullptr;
     return nullptr;
   }
   platform::SetBackend(recorder);
@@ -91,8 +91,13 @@ void Recorder::WaitEvents(std::vector<platform::Event>& out) {
 
 void Recorder::Present(const platform::Picture& picture) {
   inner_.Present(picture);
+  if (file_ == nullptr) return;
   ++frame_;
   readings_ = 0;
+  if (frame_ > kMaxFrame) {
+    Stop("a day of play is the most a replay holds");
+    return;
+  }
   if (frame_ % kDigestInterval == 0) {
     Write(DigestLine(frame_, hooks_.digest ? hooks_.digest() : 0));
     Flush();
@@ -122,18 +127,38 @@ void Recorder::Sleep(std::uint32_t milliseconds) {
 std::FILE* Recorder::OpenFile(const char* name, const char* mode,
                               const std::function<std::FILE*()>& open_normally) {
   std::FILE* file = open_normally();
-  if (!Reads(mode) ||
+  if (file_ == nullptr || !Reads(mode) ||
       std::find(hooks_.files.begin(), hooks_.files.end(), name) == hooks_.files.end())
     return file;
   std::optional<std::string> bytes;
   if (file != nullptr) {
-    bytes.emplace(kMaxFileBytes, '\0');
-    bytes->resize(std::fread(bytes->data(), 1, kMaxFileBytes, file));
+    // What the game will read: from where the file layer left the stream (past a byte-order
+    // mark) to the end. The stream goes back there, so recording changes nothing the game reads.
+    const long at = std::ftell(file);
+    bytes.emplace();
+    char chunk[4096];
+    std::size_t got = 0;
+    while (bytes->size() <= kMaxFileBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+      bytes->append(chunk, got);
     std::clearerr(file);
-    std::rewind(file);
+    std::fseek(file, at < 0 ? 0 : at, SEEK_SET);
+    if (bytes->size() > kMaxFileBytes) {
+      Stop(std::string(name) + " holds more than " + std::to_string(kMaxFileBytes) +
+           " bytes, more than a recording keeps");
+      return file;
+    }
   }
   Write(ReadLine(frame_, name, bytes));
   return file;
+}
+
+void Recorder::Stop(const std::string& why) {
+  if (file_ == nullptr) return;
+  std::fprintf(stderr, "%s: %s: the recording '%s' stops at frame %d\n", program_.c_str(),
+               why.c_str(), path_.c_str(), frame_);
+  if (Flush()) std::fclose(file_);
+  file_ = nullptr;
+  failed_ = true;
 }
 
 void Recorder::Write(const std::string& line) {
@@ -147,18 +172,38 @@ bool Recorder::Flush(bool report) {
   if (file_ == nullptr || pending_.empty()) return true;
   const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
                        std::fflush(file_) == 0;
+  if (written) {
+    written_ += pending_.size();
+    pending_.clear();
+    return true;
+  }
+  const int error = errno;
   pending_.clear();
-  if (written) return true;
   if (report && !failed_)
     std::fprintf(stderr, "%s: cannot write the replay '%s': %s\n", program_.c_str(), path_.c_str(),
-                 std::strerror(errno));
+                 std::strerror(error));
   failed_ = true;
+  // A short write (a full disk) leaves part of a line: the file goes back to its last whole line
+  // and takes nothing more, so it plays as far as it got, as a killed recording does.
+  std::fclose(file_);
+  file_ = nullptr;
+  std::error_code ignored;
+  std::filesystem::resize_file(path_, written_, ignored);
+  errno = error;
   return false;
 }
 
-bool Recorder::Finish() {
-  if (file_ == nullptr) return !failed_;
+bool Recorder::Finish(int exit_code) {
   soft::SetFileOpenHook(nullptr);
+  if (file_ == nullptr) return !failed_;
+  // A game that failed before its first frame left nothing to play: no file is kept (the failure
+  // has said why).
+  if (exit_code != 0 && frame_ == 0) {
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(path_.c_str());
+    return true;
+  }
   // The digest before frame F is already there when F is a digest frame.
   if (frame_ == 0 || frame_ % kDigestInterval != 0)
     Write(DigestLine(frame_, hooks_.digest ? hooks_.digest() : 0));

@@ -31,8 +31,13 @@ namespace replay {
 constexpr int kFormatVersion = 1;
 // A digest is taken every this many frames, and at the end.
 constexpr int kDigestInterval = 60;
-// The most of a score file a recording keeps.
-constexpr std::size_t kMaxFileBytes = 4096;
+// The most of a score file a recording keeps (the game reads a few bytes of it); a larger one
+// stops the recording.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+// The last frame a replay may name: a day of play at 60 frames a second. A recording stops there.
+constexpr int kMaxFrame = 24 * 60 * 60 * 60;
+// The largest replay or key script read (a day of play is a few MB).
+constexpr std::size_t kMaxReplayBytes = 64 << 20;
 
 // What a replay needs of the game above the platform.
 struct GameHooks {
@@ -133,8 +138,9 @@ class Recorder final : public WrappingBackend {
                          std::string& error);
 
   // Writes the end (a digest and the end record) and closes the file; later calls do nothing.
-  // False, after one line on stderr, when the file could not be written.
-  bool Finish();
+  // False, after one line on stderr, when the file could not be written. A game that failed
+  // (`exit_code` not 0) before its first frame leaves no file.
+  bool Finish(int exit_code = 0);
 
   void PollEvents(std::vector<platform::Event>& out) override;
   void WaitEvents(std::vector<platform::Event>& out) override;
@@ -149,8 +155,11 @@ class Recorder final : public WrappingBackend {
                       const std::function<std::FILE*()>& open_normally);
   void Note(const std::vector<platform::Event>& events, std::size_t from);
   void Write(const std::string& line);
-  // Writes the lines kept so far; a failure is said once on stderr when `report` is set.
+  // Writes the lines kept so far; a failure is said once on stderr when `report` is set. After a
+  // failure the file is cut back to its last whole line and closed.
   bool Flush(bool report = true);
+  // Ends the recording here with one line on stderr: the file keeps what was written so far.
+  void Stop(const std::string& why);
 
   std::FILE* file_;
   std::string path_;
@@ -161,6 +170,7 @@ class Recorder final : public WrappingBackend {
   int readings_ = 0;  // clock readings in this frame
   std::int64_t last_seconds_ = 0;
   std::int64_t last_flush_ms_ = 0;  // steady clock
+  std::size_t written_ = 0;         // bytes of whole lines in the file
   bool failed_ = false;
 };
 

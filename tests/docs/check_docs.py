@@ -156,7 +156,14 @@ class Tree:
                 if not rest:
                     return "build-fuzz" in self.all_tracked_text
                 rest = re.sub(r"-fuzzer$", "-corpus", rest)
-            return Glob(self.build, rest)
+            if Glob(self.build, rest):
+                return True
+            folder = rest.split("/")[0]
+            if "/" in rest and not os.path.isdir(os.path.join(self.build, folder)):
+                # A part this build leaves out (the sanitizer build has no benchmarks): its
+                # source folder and the program's name must be there.
+                return folder in self.dirs and os.path.basename(rest) in self.all_source_text
+            return False
         if any(fnmatch.fnmatchcase(p, path) for p in self.paths):
             return True
         if any(fnmatch.fnmatchcase(p, "*/" + path) for p in self.paths):

@@ -1,8 +1,11 @@
 // The recorder and the player around a scripted backend: what the recorder writes for each thing
 // the game sees, and the player serving the same back (a clock change inside a frame included).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -79,6 +82,13 @@ class ReplayBackendTest : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+  static std::string Rest(std::FILE* file) {
+    if (file == nullptr) return "(nothing)";
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
   }
   static std::string FirstLine(std::FILE* file) {
     char line[64] = {};
@@ -214,6 +224,110 @@ TEST_F(ReplayBackendTest, EscOrACloseOfTheWindowStopsAPlaybackAndADigestThatDiff
     EXPECT_EQ(player->Finish(1), 1) << "a failed game keeps its own code";
     platform::SetBackend(&inner_);
   }
+}
+
+// The game reads what it reads without a recorder, and the recording holds exactly that.
+TEST_F(ReplayBackendTest, TheRecorderLeavesTheStreamWhereItWasAndKeepsEveryByte) {
+  const std::string blanks(5000, ' ');
+  const struct {
+    std::string file, game_reads;
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "777\n",
+       "777\n"},                           // the file layer steps over the mark
+      {blanks + "42\n", blanks + "42\n"},  // longer than any one read
+  };
+  for (const auto& c : cases) {
+    std::ofstream("velno.dat", std::ios::binary) << c.file;
+    std::string error;
+    Recorder* recorder = Recorder::Start("r.replay", "test", Hooks(), error);
+    ASSERT_NE(recorder, nullptr) << error;
+    EXPECT_EQ(Rest(crt::fopen("velno.dat", "r")), c.game_reads);
+    ASSERT_TRUE(recorder->Finish());
+    platform::SetBackend(&inner_);
+    auto replay = Parse(Read("r.replay"), error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->records.size(), 1u);
+    EXPECT_EQ(replay->records[0].bytes, c.game_reads);
+  }
+}
+
+// What a recording cannot keep ends it at once with one line; the file then plays to its last
+// whole line, as a killed recording does.
+TEST_F(ReplayBackendTest, AScoreFileLargerThanARecordingKeepsStopsIt) {
+  std::ofstream("velno.dat", std::ios::binary) << std::string(kMaxFileBytes + 1, ' ') << "42\n";
+  std::string error;
+  Recorder* recorder = Recorder::Start("r.replay", "test", Hooks(), error);
+  ASSERT_NE(recorder, nullptr) << error;
+  recorder->Present(kPicture);
+  testing::internal::CaptureStderr();
+  std::FILE* file = crt::fopen("velno.dat", "r");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Rest(file).size(), kMaxFileBytes + 4) << "the game still reads all of it";
+  EXPECT_NE(said.find("test: velno.dat holds more than 1048576 bytes"), std::string::npos) << said;
+  EXPECT_NE(said.find("stops at frame 1"), std::string::npos) << said;
+  recorder->Present(kPicture);
+  EXPECT_FALSE(recorder->Finish()) << "a recording lost is not a success";
+  platform::SetBackend(&inner_);
+  auto replay = Parse(Read("r.replay"), error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_TRUE(replay->records.empty());
+  EXPECT_FALSE(replay->end_frame);
+}
+
+TEST_F(ReplayBackendTest, ARecordingStopsAfterADayOfPlay) {
+  std::string error;
+  Recorder* recorder = Recorder::Start("r.replay", "test", Hooks(), error);
+  ASSERT_NE(recorder, nullptr) << error;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i <= kMaxFrame; ++i) recorder->Present(kPicture);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("stops at frame " + std::to_string(kMaxFrame + 1)), std::string::npos)
+      << said;
+  EXPECT_FALSE(recorder->Finish());
+  platform::SetBackend(&inner_);
+  auto replay = Parse(Read("r.replay"), error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->digests.rbegin()->first, kMaxFrame);
+}
+
+// A full disk (here a file-size limit) cuts a write short: the file goes back to its last whole
+// line and plays to there.
+TEST_F(ReplayBackendTest, AShortWriteCutsTheRecordingBackToItsLastWholeLine) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    Recorder* recorder = Recorder::Start("r.replay", "test", Hooks(), error);
+    if (recorder == nullptr) _exit(10);
+    for (int i = 0; i < 6000; ++i) recorder->Present(kPicture);
+    _exit(recorder->Finish() ? 11 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "Finish says the recording was lost";
+  const std::string recording = Read("r.replay");
+  ASSERT_FALSE(recording.empty());
+  EXPECT_LE(recording.size(), 1000u);
+  EXPECT_EQ(recording.back(), '\n');
+  std::string error;
+  auto replay = Parse(recording, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_FALSE(replay->end_frame);
+  EXPECT_GT(replay->last_frame, 0);
+}
+
+TEST_F(ReplayBackendTest, AGameThatNeverStartedLeavesNoRecording) {
+  std::string error;
+  Recorder* recorder = Recorder::Start("r.replay", "test", Hooks(), error);
+  ASSERT_NE(recorder, nullptr) << error;
+  EXPECT_TRUE(recorder->Finish(1));
+  platform::SetBackend(&inner_);
+  EXPECT_NE(access("r.replay", F_OK), 0);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The replay file: what the reader takes, what it refuses (naming the line), and that what the
 // recorder writes reads back the same.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/keys.h"
@@ -103,6 +107,17 @@ TEST(ReplayFormatTest, DamagedFilesNameTheirLine) {
       {"karuneo-replay 1 start 5\n60 digest 0000000000000000\n60 digest 0000000000000000\n",
        "3: a second digest for frame 60"},
       {"karuneo-replay 1 start 5\n10 end\n11 down Q\n", "3: a record after the end"},
+      {"karuneo-replay 1 start 5\n5184000 down Q\n5184001 end\n",
+       "3: frame 5184001 is past a day of play (frame 5184000)"},
+      {"karuneo-replay 1 start 5\n2147483647 down Q\n",
+       "2: frame 2147483647 is past a day of play (frame 5184000)"},
+      {"karuneo-replay 1 start 5\n1 time 1073741828\n2 time 1073741829\n",
+       "3: clock reading 1073741829 is more than 1073741823 seconds from the start (5)"},
+      {"karuneo-replay 1 start 5\n1 time -1073741819\n",
+       "2: clock reading -1073741819 is more than 1073741823 seconds from the start (5)"},
+      {"karuneo-replay 1 start 978307200\n100 time 4398046511104\n",
+       "2: clock reading 4398046511104 is more than 1073741823 seconds from the start "
+       "(978307200)"},
       {"karuneo-replay 1 start 5\n10 end now\n", "2: expected 'F end'"},
       {"karuneo-replay 1 start 5\n3 read ../etc/passwd none\n", "2: bad file name '../etc/passwd'"},
       {"karuneo-replay 1 start 5\n3 read velno.dat \"00042\n",
@@ -122,6 +137,37 @@ TEST(ReplayFormatTest, DamagedFilesNameTheirLine) {
     EXPECT_FALSE(Parse(c.text, error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+// Only a regular file of a bounded size is read: a device never ends, a FIFO blocks its open.
+TEST(ReplayFormatTest, LoadReadsOnlyABoundedRegularFile) {
+  char pattern[] = "/tmp/karuneo-load-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/folder");
+  {
+    std::ofstream big(dir + "/big.replay", std::ios::binary);
+    big << kHeader;
+  }
+  std::filesystem::resize_file(dir + "/big.replay", kMaxReplayBytes + 1);  // sparse
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {"/dev/zero", "cannot read the replay '/dev/zero': not a regular file"},
+      {dir + "/fifo", "cannot read the replay '" + dir + "/fifo': not a regular file"},
+      {dir + "/folder", "cannot read the replay '" + dir + "/folder': it is a folder"},
+      {dir + "/big.replay", "cannot read the replay '" + dir +
+                                "/big.replay': larger than 64 MiB, more than a day of play"},
+      {dir + "/missing", "cannot read the replay '" + dir + "/missing'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_FALSE(Load(c.path, error));
+    EXPECT_EQ(error, c.error);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayFormatTest, WhatTheRecorderWritesReadsBack) {

@@ -2,7 +2,6 @@
 #include "tools/headless-runner/options.h"
 
 #include <climits>
-#include <fstream>
 #include <sstream>
 
 #include "platform/replay/lines.h"
@@ -80,14 +79,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       }
       options.clock = seconds;
     } else if (flag == "--keys") {
-      std::ifstream file(value, std::ios::binary);
-      if (!file) {
-        error = "cannot read the key script '" + value + "'";
+      std::string text;
+      if (!replay::ReadLinesFile(value, "the key script", text, error) ||
+          !ParseKeyScript(text, value, options.keys, error))
         return std::nullopt;
-      }
-      std::stringstream text;
-      text << file.rdbuf();
-      if (!ParseKeyScript(text.str(), value, options.keys, error)) return std::nullopt;
     } else if (flag == "--shot") {
       const auto colon = value.find(':');
       Shot shot{};
