@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "platform/host/folders.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/soft/core/folders.h"
 #include "platform/soft/mixer.h"
@@ -63,9 +64,9 @@ int main(int argc, char** argv) {
   // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
   // are.
   const soft::Folders folders =
-      soft::ChooseFolders(soft::QueryThisProcess(options.data_dir, options.save_dir));
+      host::ChooseFolders(host::QueryThisProcess(options.data_dir, options.save_dir));
   soft::SetFolders(folders);
-  if (const std::string problem = soft::CheckSaveFolder(folders.save); !problem.empty())
+  if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty())
     std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
 
   app::Session session;

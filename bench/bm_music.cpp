@@ -33,8 +33,8 @@ midi_test::Bytes SixteenChannelPiece() {
 }
 
 void BM_RenderMusic(benchmark::State& state) {
-  std::unique_ptr<soft::music::Synth> synth =
-      soft::music::Synth::Open("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  std::unique_ptr<host::Synth> synth =
+      host::Synth::Open("/usr/share/sounds/sf2/TimGM6mb.sf2", soft::kMixRate);
   if (!synth) {
     state.SkipWithError("TimGM6mb.sf2 is not installed");
     return;

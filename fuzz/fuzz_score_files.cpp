@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "game/number.h"
-#include "platform/soft/core/replace_file.h"
+#include "platform/soft/core/byte_order_mark.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
+#include "platform/host/open_file.h"
 #include "platform/soft/mixer.h"
 
 namespace headless {
@@ -50,8 +51,7 @@ void PutLe(std::FILE* file, std::uint32_t value, int bytes) {
 bool SaveWav(const std::string& path, const std::vector<std::int16_t>& stereo) {
   const std::uint64_t data_bytes = static_cast<std::uint64_t>(stereo.size()) * 2;
   if (data_bytes > 0xFFFFFFFFull - 36) return false;  // past what RIFF can say
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "wb"), &std::fclose);
   if (!file) return false;
   std::FILE* f = file.get();
   const auto data_size = static_cast<std::uint32_t>(data_bytes);

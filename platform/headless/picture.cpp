@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
+#include "platform/host/open_file.h"
 #include "platform/soft/display/palette_rgb.h"
 
 namespace headless {
@@ -27,8 +28,7 @@ bool SavePng(const std::string& path, const std::vector<std::uint32_t>& rgb, int
   if (width <= 0 || height <= 0 ||
       rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "wb"), &std::fclose);
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;

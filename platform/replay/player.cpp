@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/host/memory_stream.h"
 #include "platform/keys.h"
 #include "platform/replay/replay.h"
 #include "platform/soft/file_hook.h"
@@ -170,7 +171,7 @@ std::FILE* Player::OpenFile(const char* name, const char* mode,
     return open_normally();
   if (std::strchr(mode, 'r') == nullptr) {
     // A replay leaves the player's own score files alone unless asked.
-    return options_.keep_saves ? open_normally() : std::fopen("/dev/null", "w");
+    return options_.keep_saves ? open_normally() : host::OpenDiscardingStream();
   }
   const std::size_t at = Seek(next_read_, Kind::kRead);
   if (at >= replay_.records.size() || replay_.records[at].frame != frame_ ||
@@ -182,9 +183,8 @@ std::FILE* Player::OpenFile(const char* name, const char* mode,
   next_read_ = at + 1;
   const std::optional<std::string>& bytes = replay_.records[at].bytes;
   if (!bytes) return nullptr;
-  if (bytes->empty()) return std::fopen("/dev/null", "r");
   // The replay outlives the stream, so the bytes can be read in place.
-  return fmemopen(const_cast<char*>(bytes->data()), bytes->size(), "r");
+  return host::OpenMemoryStream(*bytes);
 }
 
 int Player::Finish(int exit_code) {

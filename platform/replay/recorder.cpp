@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/host/open_file.h"
 #include "platform/replay/replay.h"
 #include "platform/soft/file_hook.h"
 
@@ -38,7 +39,7 @@ platform::Backend* KeepForever(platform::Backend* backend) {
 
 Recorder* Recorder::Start(const std::string& path, const std::string& program, GameHooks hooks,
                           std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = host::OpenFile(path, "wb");
   if (file == nullptr) {
     error = "cannot create the replay '" + path + "': " + std::strerror(errno);
     return nullptr;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/sound_library_log.h"
+#include "platform/host/sound_library_log.h"
 #include "platform/soft/mixer.h"
 
 namespace platform::sdl {
@@ -23,7 +23,7 @@ void PullMixer(void*, Uint8* stream, int bytes) {
 void AudioOut::Open(std::function<void(const std::string&)> note) {
   if (device_ != 0 || has_sink()) return;
   // What ALSA says while SDL tries it is for developers; the player gets the one line below.
-  StartSoundLibraryLog(note ? std::move(note) : [](const std::string&) {});
+  host::StartSoundLibraryLog(note ? std::move(note) : [](const std::string&) {});
   const char* failure = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
@@ -46,7 +46,7 @@ void AudioOut::Open(std::function<void(const std::string&)> note) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
   }
-  StopSoundLibraryLog();
+  host::StopSoundLibraryLog();
   sink_stop_ = false;
   sink_ = std::thread(&AudioOut::RunSink, this);
 }
@@ -59,7 +59,7 @@ void AudioOut::Close() {
   if (subsystem_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
-    StopSoundLibraryLog();
+    host::StopSoundLibraryLog();
   }
   if (sink_.joinable()) {
     sink_stop_ = true;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/host/open_file.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/input.h"
@@ -39,7 +40,7 @@ class SdlBackend final : public Backend {
     if (log_ != nullptr) std::fclose(log_);
     log_ = nullptr;
     if (!settings.log_path.empty()) {
-      log_ = std::fopen(settings.log_path.c_str(), "ae");
+      log_ = host::OpenFile(settings.log_path, "ae");
       if (log_ == nullptr)
         std::fprintf(stderr, "karuneo: cannot open the log %s: %s\n", settings.log_path.c_str(),
                      std::strerror(errno));

@@ -1,12 +1,13 @@
 #include "platform/sdl/pacing.h"
 
-#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/host/timer_slack.h"
 
 namespace platform::sdl {
 namespace {
@@ -65,8 +66,8 @@ void SpinMargin::Update(std::int64_t lateness) {
 
 void WaitUntil(std::int64_t deadline, SpinMargin& margin) {
   static const bool slack_set = [] {
-    // The default 50 us timer slack is rounding the deadline; ask for the tightest wake-up.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    // A coarse timer slack would round the deadline; ask for the tightest wake-up.
+    host::AskForFineTimerSlack();
     return true;
   }();
   (void)slack_set;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/folders.h"
+#include "platform/host/open_file.h"
 #include "platform/soft/core/folders.h"
 
 namespace platform::sdl {
@@ -68,7 +70,7 @@ std::string SaveScreenshot(const std::string& folder, const Picture& picture, st
     error = "nothing is shown yet";
     return "";
   }
-  if (std::string why = soft::MakeFolders(folder); !why.empty()) {
+  if (std::string why = host::MakeFolders(folder); !why.empty()) {
     error = "cannot make " + folder + ": " + why;
     return "";
   }
@@ -78,7 +80,7 @@ std::string SaveScreenshot(const std::string& folder, const Picture& picture, st
   for (int n = 1; n <= kMostNames; ++n) {
     const std::string path = prefix + ScreenshotName(local, n);
     // "x": made anew or not at all, so an existing picture is never written over.
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
+    std::FILE* file = host::OpenFile(path, "wbx");
     if (file == nullptr && errno == EEXIST) continue;
     if (file == nullptr) {
       error = "cannot write " + path + ": " + std::strerror(errno);

@@ -2,7 +2,7 @@
 // software presenter that draws into it.
 #include "platform/sdl/video.h"
 
-#include <cstdlib>
+#include "platform/host/video_driver.h"
 
 namespace platform::sdl {
 
@@ -12,10 +12,9 @@ bool Video::Start() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window surface is the software presenter's own; SDL must not put a renderer behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A real display only: without one SDL would fall back to an invisible offscreen window. An
-  // explicit SDL_VIDEODRIVER still wins over this.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER,
-              std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
+  // The host's drivers for a real display; an explicit SDL_VIDEODRIVER still wins over this.
+  if (const char* drivers = host::PreferredVideoDrivers())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = SDL_GetError();
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/font.h"
 #include "platform/soft/display/font.h"
 
 namespace display_test {
@@ -44,7 +45,7 @@ TEST(DefaultFont, UnifontJpThenUnifontAndNoSubstitute) {
         << "<dir>" << (dir / "fonts").string() << "</dir><cachedir>" << (dir / "cache").string()
         << "</cachedir></fontconfig>\n";
     setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
-    const std::string file = soft::detail::FindDefaultFontFile();
+    const std::string file = host::FindDefaultFontFile();
     EXPECT_EQ(file.empty() ? "" : fs::path(file).filename().string(), c.found);
   }
   unsetenv("FONTCONFIG_FILE");

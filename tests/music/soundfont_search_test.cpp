@@ -1,5 +1,5 @@
 // Where the music's SoundFont is looked for when none is given.
-#include "platform/soft/music/soundfont_search.h"
+#include "platform/host/linux/soundfont_search.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ TEST(SoundFontSearch, FoldersFollowTheDesktopsDataFolders) {
       const auto found = c.environment.find(name);
       return found == c.environment.end() ? nullptr : found->second.c_str();
     };
-    EXPECT_EQ(soft::music::SoundFontFolders(lookup), WithSubfolders(c.data_folders));
+    EXPECT_EQ(host::xdg::SoundFontFolders(lookup), WithSubfolders(c.data_folders));
   }
 }
 
@@ -65,11 +65,11 @@ TEST(SoundFontSearch, CandidatesComeInAStableOrderEachFileOnce) {
   fs::create_symlink(root / "gone.sf2", b / "dangling.sf2");
 
   const Strings found =
-      soft::music::SoundFontCandidates({a.string(), (root / "missing").string(), b.string()});
+      host::xdg::SoundFontCandidates({a.string(), (root / "missing").string(), b.string()});
   const Strings expected = {(b / "default-GM.sf2").string(), (b / "FluidR3_GM.sf2").string(),
                             (a / "zzz.sf2").string(), (b / "aaa.sf2").string()};
   EXPECT_EQ(found, expected);
-  EXPECT_TRUE(soft::music::SoundFontCandidates({}).empty());
+  EXPECT_TRUE(host::xdg::SoundFontCandidates({}).empty());
   fs::remove_all(root);
 }
 

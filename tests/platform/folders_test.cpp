@@ -1,5 +1,5 @@
 // Where relative names live: the folder rules of the real program and the files service's mapping.
-#include "platform/soft/core/folders.h"
+#include "platform/host/folders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/core/folders.h"
 
 namespace {
 
@@ -39,16 +40,16 @@ class FoldersTest : public ::testing::Test {
   fs::path root_;
 };
 
-soft::FolderQuery Query(std::string working, std::string exe, std::string xdg, std::string home,
+host::FolderQuery Query(std::string working, std::string exe, std::string xdg, std::string home,
                         std::string data = "", std::string save = "") {
-  return soft::FolderQuery{working, exe, xdg, home, data, save};
+  return host::FolderQuery{working, exe, xdg, home, data, save};
 }
 
 TEST_F(FoldersTest, RunFolderInstallXdgAndOptions) {
   const std::string home_saves = At("home/.local/share/karuneo");
   struct Case {
     const char* what;
-    soft::FolderQuery query;
+    host::FolderQuery query;
     std::string data, save;
   } cases[] = {
       {"run folder", Query(At("build/run"), At("build/run/karuneo"), "", At("home")), "", ""},
@@ -78,7 +79,7 @@ TEST_F(FoldersTest, RunFolderInstallXdgAndOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const soft::Folders folders = soft::ChooseFolders(c.query);
+    const soft::Folders folders = host::ChooseFolders(c.query);
     EXPECT_EQ(fs::path(folders.data).lexically_normal(), fs::path(c.data).lexically_normal());
     EXPECT_EQ(folders.save, c.save);
   }
@@ -133,14 +134,14 @@ TEST_F(FoldersTest, SaveFolderMadeOnFirstUseForTheUserAlone) {
 
 TEST_F(FoldersTest, ASaveFolderThatCannotBeHadIsSaidAndItsFilesFailToOpen) {
   std::ofstream(root_ / "home/file") << "";
-  EXPECT_EQ(soft::CheckSaveFolder(""), "");
-  EXPECT_EQ(soft::CheckSaveFolder(At("home")), "");
-  EXPECT_EQ(soft::CheckSaveFolder(At("home/new/karuneo")), "");  // can be made
+  EXPECT_EQ(host::CheckSaveFolder(""), "");
+  EXPECT_EQ(host::CheckSaveFolder(At("home")), "");
+  EXPECT_EQ(host::CheckSaveFolder(At("home/new/karuneo")), "");  // can be made
   EXPECT_FALSE(fs::exists(root_ / "home/new"));                  // but is not yet
   const std::string under_file = At("home/file/karuneo");
-  EXPECT_EQ(soft::CheckSaveFolder(under_file).rfind("cannot make the save folder " + under_file, 0),
+  EXPECT_EQ(host::CheckSaveFolder(under_file).rfind("cannot make the save folder " + under_file, 0),
             0u);
-  EXPECT_EQ(soft::CheckSaveFolder(At("home/file")).rfind("cannot write the save folder ", 0), 0u);
+  EXPECT_EQ(host::CheckSaveFolder(At("home/file")).rfind("cannot write the save folder ", 0), 0u);
   // The game then meets an unwritable file, as it would anywhere.
   soft::SetFolders({"", under_file});
   EXPECT_EQ(crt::fopen("velno.dat", "w"), nullptr);

@@ -2,14 +2,14 @@
 // name goes to the data or the save folder.
 #include "platform/files.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "platform/host/open_file.h"
+#include "platform/host/replace_file.h"
+#include "platform/soft/core/byte_order_mark.h"
 #include "platform/soft/core/folders.h"
-#include "platform/soft/core/replace_file.h"
 #include "platform/soft/core/state.h"
 #include "platform/soft/file_hook.h"
 
@@ -48,8 +48,8 @@ std::FILE* OpenHostFile(const char* name, const char* mode) {
   // A file written anew replaces the old one only once it is whole, so a failed save loses
   // nothing.
   if (host_mode[0] == 'w' && host_mode.find('x') == std::string::npos)
-    return soft::OpenReplacing(path, host_mode);
-  std::FILE* file = std::fopen(path.c_str(), host_mode.c_str());
+    return host::OpenReplacing(path, host_mode);
+  std::FILE* file = host::OpenFile(path, host_mode);
   // Text read from the start skips a byte-order mark, which editors may write before a number.
   if (file != nullptr && host_mode == "r") soft::SkipByteOrderMark(file);
   return file;

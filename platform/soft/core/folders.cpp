@@ -1,20 +1,12 @@
+// The data and save folders of this run, and where a relative name goes between them.
 #include "platform/soft/core/folders.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace soft {
 namespace {
-
-namespace fs = std::filesystem;
 
 Folders& TheFolders() {
   static Folders folders;
@@ -30,8 +22,11 @@ bool IsAsset(const std::string& name) {
   const std::string first = name.substr(0, slash);
   // Windows names are case-blind: "BMP\back.bmp" is the same folder there.
   for (const char* asset : {"bmp", "wave", "midi"}) {
-    if (first.size() == std::strlen(asset) && strncasecmp(first.c_str(), asset, first.size()) == 0)
-      return true;
+    if (first.size() != std::strlen(asset)) continue;
+    bool same = true;
+    for (std::size_t i = 0; same && i < first.size(); ++i)
+      same = std::tolower(static_cast<unsigned char>(first[i])) == asset[i];
+    if (same) return true;
   }
   return false;
 }
@@ -40,11 +35,6 @@ std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
-}
-
-bool IsDirectory(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
 }
 
 }  // namespace
@@ -60,75 +50,9 @@ std::string PlaceRelativeName(const std::string& name) {
   const Folders& folders = TheFolders();
   if (IsAsset(name)) return Join(folders.data, name);
   if (!folders.save.empty() && !save_folder_made) {
-    if (MakeFolders(folders.save).empty()) save_folder_made = true;
+    if (host::MakeFolders(folders.save).empty()) save_folder_made = true;
   }
   return Join(folders.save, name);
-}
-
-Folders ChooseFolders(const FolderQuery& query) {
-  Folders folders;
-  const bool run_folder = !query.working.empty() && IsDirectory(fs::path(query.working) / "bmp");
-  if (!run_folder) {
-    if (!query.executable.empty()) {
-      const fs::path bin = fs::path(query.executable).parent_path();
-      const fs::path installed = bin.parent_path() / "share" / "karuneo";
-      if (IsDirectory(installed / "bmp"))
-        folders.data = installed.string();
-      else if (IsDirectory(bin / "bmp"))
-        folders.data = bin.string();
-    }
-    // The XDG base directories: a relative XDG_DATA_HOME is invalid and ignored.
-    if (!query.xdg_data_home.empty() && query.xdg_data_home.front() == '/')
-      folders.save = (fs::path(query.xdg_data_home) / "karuneo").string();
-    else if (!query.home.empty())
-      folders.save = (fs::path(query.home) / ".local" / "share" / "karuneo").string();
-  }
-  if (!query.data_option.empty()) folders.data = query.data_option;
-  if (!query.save_option.empty()) folders.save = query.save_option;
-  return folders;
-}
-
-FolderQuery QueryThisProcess(std::string data_option, std::string save_option) {
-  FolderQuery query;
-  std::error_code error;
-  query.working = fs::current_path(error).string();
-  query.executable = fs::read_symlink("/proc/self/exe", error).string();
-  if (const char* xdg = std::getenv("XDG_DATA_HOME")) query.xdg_data_home = xdg;
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    query.home = home;
-  } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
-    query.home = user->pw_dir;
-  }
-  query.data_option = std::move(data_option);
-  query.save_option = std::move(save_option);
-  return query;
-}
-
-std::string CheckSaveFolder(const std::string& folder) {
-  if (folder.empty()) return "";
-  std::error_code error;
-  const fs::path wanted = fs::absolute(fs::path(folder), error).lexically_normal();
-  // The folder itself, or else the nearest part of its path that exists, which must take the rest.
-  fs::path probe = wanted;
-  while (!fs::exists(probe, error) && probe.has_relative_path()) probe = probe.parent_path();
-  const std::string what =
-      (probe == wanted ? "cannot write the save folder " : "cannot make the save folder ") + folder;
-  if (!IsDirectory(probe)) return what + ": " + probe.string() + " is not a folder";
-  if (::access(probe.c_str(), W_OK | X_OK) != 0) return what + ": " + std::strerror(errno);
-  return "";
-}
-
-std::string MakeFolders(const std::string& folder) {
-  if (folder.empty()) return "";
-  fs::path path;
-  for (const fs::path& part : fs::path(folder)) {
-    path /= part;
-    if (part.empty() || IsDirectory(path)) continue;
-    // New folders are the user's own, as the XDG base directories want.
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
-    if (!IsDirectory(path)) return path.string() + " is not a folder";
-  }
-  return "";
 }
 
 }  // namespace soft

@@ -1,8 +1,5 @@
 // Read-only files and their mappings: CreateFileA, CreateFileMappingA, MapViewOfFile and friends.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/host/mapping.h"
 
 #include <map>
 #include <mutex>
@@ -13,10 +10,10 @@
 
 namespace {
 
-// A file handle and a mapping handle alike: an open descriptor and the file's size when opened.
+// A file handle and a mapping handle alike: an open host file and the file's size when opened.
 struct HandleObject {
   enum class Kind { kFile, kMapping } kind;
-  int fd;
+  host::FileId fd;
   std::uint64_t size;
 };
 
@@ -41,7 +38,7 @@ HandleObject* Lookup(HANDLE handle, HandleObject::Kind kind) {
   return *it;
 }
 
-HANDLE Register(HandleObject::Kind kind, int fd, std::uint64_t size) {
+HANDLE Register(HandleObject::Kind kind, host::FileId fd, std::uint64_t size) {
   auto* object = new HandleObject{kind, fd, size};
   auto& registry = Handles();
   std::lock_guard lock(registry.mutex);
@@ -54,15 +51,10 @@ HANDLE Register(HandleObject::Kind kind, int fd, std::uint64_t size) {
 HANDLE CreateFileA(const char* name, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
   if (soft::TakeFault("CreateFileA") != 0 || name == nullptr) return INVALID_HANDLE_VALUE;
   // Only reading is offered: the program opens files to map them.
-  const int fd = ::open(crt::HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return INVALID_HANDLE_VALUE;
-  struct stat info {};
-  // A directory is not a file to Windows either.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return INVALID_HANDLE_VALUE;
-  }
-  return Register(HandleObject::Kind::kFile, fd, static_cast<std::uint64_t>(info.st_size));
+  std::uint64_t size = 0;
+  const host::FileId fd = host::OpenForReading(crt::HostPath(name), size);
+  if (fd == host::kNoFile) return INVALID_HANDLE_VALUE;
+  return Register(HandleObject::Kind::kFile, fd, size);
 }
 
 HANDLE CreateFileMappingA(HANDLE file, void*, DWORD, DWORD, DWORD, const char*) {
@@ -70,14 +62,13 @@ HANDLE CreateFileMappingA(HANDLE file, void*, DWORD, DWORD, DWORD, const char*) 
   if (soft::TakeFault("CreateFileMappingA") != 0) return nullptr;
   HandleObject* object = Lookup(file, HandleObject::Kind::kFile);
   if (object == nullptr) return nullptr;
-  struct stat info {};
-  if (::fstat(object->fd, &info) != 0) return nullptr;
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t size = 0;
+  if (!host::SizeOf(object->fd, size)) return nullptr;
   // An empty file cannot be mapped, as on Windows.
   if (size == 0) return nullptr;
   // The mapping outlives the file handle, which the caller closes at once.
-  const int fd = ::fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
+  const host::FileId fd = host::Duplicate(object->fd);
+  if (fd == host::kNoFile) return nullptr;
   return Register(HandleObject::Kind::kMapping, fd, size);
 }
 
@@ -93,9 +84,8 @@ const void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset
   const std::uint64_t available = object->size - offset;
   if (length == 0) length = static_cast<std::size_t>(available);
   if (length > available) return nullptr;
-  void* view =
-      ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd, static_cast<off_t>(offset));
-  if (view == MAP_FAILED) return nullptr;
+  const void* view = host::MapView(object->fd, offset, length);
+  if (view == nullptr) return nullptr;
   Handles().views[view] = length;
   return view;
 }
@@ -110,7 +100,7 @@ BOOL UnmapViewOfFile(const void* view) {
     length = it->second;
     registry.views.erase(it);
   }
-  return ::munmap(const_cast<void*>(view), length) == 0 ? TRUE : FALSE;
+  return host::UnmapView(view, length) ? TRUE : FALSE;
 }
 
 std::size_t MappedViewSize(const void* view) {
@@ -127,7 +117,7 @@ BOOL CloseHandle(HANDLE handle) {
     std::lock_guard lock(registry.mutex);
     if (registry.handles.erase(object) == 0) return FALSE;
   }
-  ::close(object->fd);
+  host::Close(object->fd);
   delete object;
   return TRUE;
 }

@@ -1,55 +1,16 @@
-// Code page 932 text through iconv. The program's literals are converted once and kept.
+// Code page 932 text through the host's converter, with Windows' best-fit characters where it has
+// none. The program's literals are converted once and kept.
 #include "platform/text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/host/cp932.h"
+
 namespace {
-
-constexpr char kCp932[] = "CP932";
-
-// One iconv descriptor per thread and direction: descriptors keep shift state and are not shared.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      std::fprintf(stderr, "karuneo: iconv cannot convert %s to %s; texts degrade to ASCII\n", from,
-                   to);
-  }
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much as it can; stops at the first byte it cannot take and says how far it got.
-  // Returns false on a bad input sequence, with `in` left at it.
-  bool Convert(const char*& in, std::size_t& left, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[256];
-    while (left > 0) {
-      char* in_ptr = const_cast<char*>(in);
-      char* out_ptr = buffer;
-      std::size_t out_left = sizeof buffer;
-      const std::size_t result = iconv(cd_, &in_ptr, &left, &out_ptr, &out_left);
-      out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
-      in = in_ptr;
-      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-    }
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // Length of the UTF-8 sequence that starts with `lead`, 1 for a stray byte.
 std::size_t Utf8Length(unsigned char lead) {
@@ -83,7 +44,7 @@ const char* BestFit(long cp) {
 }
 
 std::string ToCp932(const char* utf8) {
-  thread_local Converter converter(kCp932, "UTF-8");
+  thread_local host::Cp932Converter converter(host::Cp932Direction::kFromUtf8);
   std::string out;
   const char* in = utf8;
   std::size_t left = std::strlen(utf8);
@@ -141,7 +102,7 @@ const char* Cp932(const char* utf8) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  thread_local Converter converter("UTF-8", kCp932);
+  thread_local host::Cp932Converter converter(host::Cp932Direction::kToUtf8);
   std::string out;
   const char* in = cp932.data();
   std::size_t left = cp932.size();

@@ -1,12 +1,10 @@
-// Bitmap files: the header checked for sizes this program can hold, then SDL2's reader over
-// exactly the bytes given, then 32-bit RGB.
+// Bitmap files: the header checked for sizes this program can hold, then the host's reader over
+// exactly the bytes given, into 32-bit RGB.
 #include "platform/soft/display/bitmap_decode.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
-#include <cstring>
-#include <new>
+
+#include "platform/host/bitmap.h"
 
 namespace soft {
 
@@ -78,37 +76,16 @@ std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t 
     if (too_large) refusal = BitmapRefusal::kTooLarge;
     return std::nullopt;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (stream == nullptr) return std::nullopt;
-  SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
-  if (loaded == nullptr) return std::nullopt;
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  SDL_FreeSurface(loaded);
-  if (rgb == nullptr) return std::nullopt;
-
   DecodedBitmap bitmap;
-  bitmap.width = rgb->w;
-  bitmap.height = rgb->h;
-  try {
-    bitmap.pixels.resize(static_cast<std::size_t>(rgb->w) * static_cast<std::size_t>(rgb->h));
-  } catch (const std::bad_alloc&) {
-    SDL_FreeSurface(rgb);
-    refusal = BitmapRefusal::kOutOfMemory;
-    return std::nullopt;  // the same road as a file that cannot be read
+  switch (host::DecodeBitmapPixels(data, size, bitmap.width, bitmap.height, bitmap.pixels)) {
+    case host::BitmapResult::kDecoded:
+      break;
+    case host::BitmapResult::kOutOfMemory:
+      refusal = BitmapRefusal::kOutOfMemory;
+      return std::nullopt;  // the same road as a file that cannot be read
+    case host::BitmapResult::kDamaged:
+      return std::nullopt;
   }
-  SDL_LockSurface(rgb);
-  for (int y = 0; y < rgb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint8_t*>(rgb->pixels) +
-                      static_cast<std::ptrdiff_t>(y) * rgb->pitch;
-    std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(y) * rgb->w;
-    for (int x = 0; x < rgb->w; ++x) {
-      std::uint32_t v;
-      std::memcpy(&v, row + static_cast<std::size_t>(x) * 4, 4);
-      out[x] = v & 0xFFFFFF;  // the unused byte is whatever SDL left there
-    }
-  }
-  SDL_UnlockSurface(rgb);
-  SDL_FreeSurface(rgb);
   return bitmap;
 }
 

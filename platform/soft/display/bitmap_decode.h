@@ -1,4 +1,5 @@
-// Decoding of Windows bitmap files (every kind SDL2's reader takes) into 32-bit pixels.
+// Decoding of Windows bitmap files (every kind the host's reader takes) into 32-bit pixels, with
+// the bounds on what a picture may cost.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The default font of the device contexts: GNU Unifont JP (else Unifont) at 16 pixels through
-// FreeType, monochrome, glyphs kept once rendered. Internal to this library.
+// The default font of the device contexts: GNU Unifont JP (else Unifont) at 16 pixels,
+// monochrome, as the host renders it; glyphs kept once rendered. Internal to this library.
 #pragma once
 
 #include <cstdint>
@@ -8,27 +8,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/host/glyphs.h"
+
 namespace soft::detail {
 
-struct Glyph {
-  int left = 0;  // offset of the mask from the pen position
-  int top = 0;   // offset of the mask from the top of the text cell
-  int width = 0;
-  int height = 0;
-  int advance = 0;
-  std::vector<std::uint8_t> mask;  // width x height, 1 where the glyph is inked
-};
-
-// The file of "Unifont JP", else of "Unifont", as fontconfig knows them; empty when it knows
-// neither (a substitute it would offer in their place does not count).
-std::string FindDefaultFontFile();
+using Glyph = host::Glyph;
 
 class Font {
  public:
   static Font& Instance();
   ~Font();
 
-  // Empty: the default font, found through fontconfig.
+  // Empty: the default font, as the host finds it.
   void SetPath(std::string path);
   // False when the font cannot be had; the first failure is said in debug output.
   bool Ready();
@@ -42,8 +33,7 @@ class Font {
   Font();
   void Unload();
 
-  struct Library;
-  std::unique_ptr<Library> ft_;
+  std::unique_ptr<host::GlyphFace> ft_;
   std::string path_;
   std::string problem_;
   bool tried_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/host/open_file.h"
 #include "platform/soft/display/bitmap_decode.h"
 #include "platform/soft/display/dc.h"
 #include "platform/soft/failure.h"
@@ -19,8 +20,7 @@ constexpr long kMaxFileBytes = static_cast<long>(soft::kMaxBitmapPixels * 4) + (
 
 // The whole file, or false with the reason noted.
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "rb"), &std::fclose);
   if (!file) {
     soft::NoteFailure(path + ": " + std::strerror(errno));
     return false;

@@ -8,6 +8,7 @@
 
 #include "platform/debug.h"
 #include "platform/files.h"
+#include "platform/host/open_file.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/music/midi_reader.h"
 #include "platform/soft/music/objects.h"
@@ -28,8 +29,7 @@ std::optional<std::u16string_view> Terminated(const WCHAR* text, std::size_t lim
 
 // The whole file, or nothing with the reason in `why`.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string& why) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "rb"), &std::fclose);
   if (!file) {
     why = std::strerror(errno);
     return std::nullopt;

@@ -5,11 +5,12 @@
 
 #include "platform/backend.h"
 #include "platform/debug.h"
+#include "platform/host/soundfont.h"
+#include "platform/host/synth.h"
 #include "platform/soft/faults.h"
+#include "platform/soft/mixer.h"
 #include "platform/soft/music/hooks.h"
-#include "platform/soft/music/library_log.h"
 #include "platform/soft/music/objects.h"
-#include "platform/soft/music/soundfont_search.h"
 
 namespace soft::music {
 namespace {
@@ -21,15 +22,26 @@ void Report(std::string line) {
   OutputDebugStringA(line.c_str());
 }
 
+// What the synthesiser's libraries said, as debug lines.
+void PassOnLibraryMessages() {
+  std::size_t left_out = 0;
+  for (const std::string& line : host::TakeLibraryMessages(left_out))
+    OutputDebugStringA(line.c_str());
+  if (left_out > 0) {
+    const std::string more =
+        "FluidSynth: " + std::to_string(left_out) + " more messages left out\n";
+    OutputDebugStringA(more.c_str());
+  }
+}
+
 // The given SoundFont, or the first of those found that loads. Null: the music is silent, and the
 // game plays the same either way.
-std::unique_ptr<Synth> OpenSynth() {
+std::unique_ptr<host::Synth> OpenSynth() {
   const std::string given = SoundFontPath();
   const std::vector<std::string> candidates =
-      given.empty() ? SoundFontCandidates(SoundFontFolders(&std::getenv))
-                    : std::vector<std::string>{given};
+      given.empty() ? host::SoundFontCandidates() : std::vector<std::string>{given};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    std::unique_ptr<Synth> synth = Synth::Open(candidates[i]);
+    std::unique_ptr<host::Synth> synth = host::Synth::Open(candidates[i], kMixRate);
     PassOnLibraryMessages();
     if (synth) return synth;
     const bool last = i + 1 == candidates.size();

@@ -12,7 +12,7 @@ class MusicPort::BlockSink final : public MidiSink {
 
   void At(int frame, const MidiMessage& message) override {
     RenderTo(frame);
-    if (port_.synth_) port_.synth_->Send(message);
+    if (port_.synth_) port_.synth_->Send(message.status, message.data1, message.data2);
     RecordMidi(port_.frames_ + frame, message);
   }
 
@@ -28,7 +28,7 @@ class MusicPort::BlockSink final : public MidiSink {
   int rendered_ = 0;
 };
 
-MusicPort::MusicPort(std::unique_ptr<Synth> synth) : synth_(std::move(synth)) {
+MusicPort::MusicPort(std::unique_ptr<host::Synth> synth) : synth_(std::move(synth)) {
   queue_.reserve(8);
   taken_.reserve(8);
 }

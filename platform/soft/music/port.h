@@ -7,16 +7,16 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/host/synth.h"
 #include "platform/soft/mixer.h"
 #include "platform/soft/music/sequencer.h"
-#include "platform/soft/music/synth.h"
 
 namespace soft::music {
 
 class MusicPort final : public AudioSource {
  public:
   // Without a synthesiser the sequencer still runs, silently.
-  explicit MusicPort(std::unique_ptr<Synth> synth);
+  explicit MusicPort(std::unique_ptr<host::Synth> synth);
   ~MusicPort() override;
 
   bool has_synth() const { return synth_ != nullptr; }
@@ -42,7 +42,7 @@ class MusicPort final : public AudioSource {
   std::vector<Command> queue_;
   std::vector<Command> taken_;  // audio thread
   Sequencer sequencer_;
-  std::unique_ptr<Synth> synth_;
+  std::unique_ptr<host::Synth> synth_;
   std::int64_t frames_ = 0;
 };
 

@@ -1,11 +1,15 @@
-#include "platform/soft/music/soundfont_search.h"
+// The SoundFont search of the Linux desktop: the SoundFont folders of the XDG data folders.
+#include "platform/host/linux/soundfont_search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
-namespace soft::music {
+#include "platform/host/soundfont.h"
+
+namespace host::xdg {
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,4 +77,12 @@ std::vector<std::string> SoundFontCandidates(const std::vector<std::string>& fol
   return out;
 }
 
-}  // namespace soft::music
+}  // namespace host::xdg
+
+namespace host {
+
+std::vector<std::string> SoundFontCandidates() {
+  return xdg::SoundFontCandidates(xdg::SoundFontFolders(&std::getenv));
+}
+
+}  // namespace host

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace soft::music {
+namespace host::xdg {
 
 // Reads an environment variable; null when it is not set.
 using Environment = std::function<const char*(const char*)>;
@@ -20,4 +20,4 @@ std::vector<std::string> SoundFontFolders(const Environment& environment);
 // folder, then the well-known sets FluidR3_GM.sf2 and TimGM6mb.sf2, then any other .sf2 by name.
 std::vector<std::string> SoundFontCandidates(const std::vector<std::string>& folders);
 
-}  // namespace soft::music
+}  // namespace host::xdg

@@ -1,12 +1,13 @@
-// The default font's file, found the way the desktop finds fonts: through fontconfig, by family.
+// The default font's file on Linux, found the way the desktop finds fonts: through fontconfig, by
+// family.
+#include "platform/host/font.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cctype>
 #include <memory>
 
-#include "platform/soft/display/font.h"
-
-namespace soft::detail {
+namespace host {
 namespace {
 
 // Family names compared as fontconfig's own do, and blind to the hyphen too: Debian's
@@ -68,4 +69,4 @@ std::string FindDefaultFontFile() {
   return "";
 }
 
-}  // namespace soft::detail
+}  // namespace host

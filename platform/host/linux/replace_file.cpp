@@ -1,4 +1,6 @@
-#include "platform/soft/core/replace_file.h"
+// Saves replaced whole on Linux: a temporary beside the old file behind a stdio stream
+// (fopencookie), synced and renamed over it when the stream closes.
+#include "platform/host/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +14,9 @@
 #include <memory>
 #include <new>
 
-namespace soft {
+#include "platform/host/open_file.h"
+
+namespace host {
 namespace {
 
 struct Replacement {
@@ -130,7 +134,7 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
   struct stat info {};
   const bool exists = ::stat(target.c_str(), &info) == 0;
   // Only a plain file can be replaced; anything else (a device, a pipe) is written as it is.
-  if (exists && !S_ISREG(info.st_mode)) return std::fopen(path.c_str(), mode.c_str());
+  if (exists && !S_ISREG(info.st_mode)) return OpenFile(path, mode);
   if (exists) {
     // A file that may not be written is refused now, as fopen would refuse it.
     const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -146,7 +150,7 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
     // A folder that cannot be written may still hold a file that can: written in place, as
     // before; where that fails too, fopen fails as it always did.
     if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG)
-      return std::fopen(path.c_str(), mode.c_str());
+      return OpenFile(path, mode);
     return nullptr;
   }
   // The new file keeps the old one's rights.
@@ -165,13 +169,4 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
   return stream;
 }
 
-void SkipByteOrderMark(std::FILE* file) {
-  // Only a stream that can go back to its start is looked at (a pipe is read as it comes).
-  if (file == nullptr || std::ftell(file) != 0) return;
-  unsigned char head[3] = {};
-  const std::size_t n = std::fread(head, 1, sizeof head, file);
-  if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) return;
-  std::fseek(file, 0, SEEK_SET);
-}
-
-}  // namespace soft
+}  // namespace host

@@ -1,15 +1,20 @@
-#include "platform/soft/music/library_log.h"
-
-#include <dlfcn.h>
+// FluidSynth's messages, and those of the libraries beneath it that log through GLib, kept for the
+// game's debug output instead of printed on stderr. They may arrive on the audio thread, where
+// debug output must not be written, so they wait until the game thread takes them.
 #include <fluidsynth.h>
 
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/debug.h"
+#include "platform/host/synth.h"
 
-namespace soft::music {
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#define KARUNEO_HAS_DLSYM 1
+#endif
+
+namespace host {
 namespace {
 
 // A flood (a missing instrument asked for on every note) must not grow without end.
@@ -49,6 +54,7 @@ void FromFluidSynth(int level, const char* message, void*) {
   Keep(level >= 0 && level < LAST_LOG_LEVEL ? kNames[level] : "message", nullptr, message);
 }
 
+#ifdef KARUNEO_HAS_DLSYM
 // GLib's log levels, as its headers number them; GLib is not ours to include.
 constexpr int kGlibError = 1 << 2;
 constexpr int kGlibCritical = 1 << 3;
@@ -64,6 +70,7 @@ void FromGlib(const char* domain, int level, const char* message, void*) {
   if (name == nullptr) return;  // info and debug: GLib itself shows them only when asked
   Keep(name, domain, message);
 }
+#endif
 
 }  // namespace
 
@@ -72,33 +79,27 @@ void RouteLibraryMessages() {
   std::call_once(once, [] {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
       fluid_set_log_function(level, &FromFluidSynth, nullptr);
-    // Debian's FluidSynth loads SoundFonts through libinstpatch, which reports through GLib's
-    // default handler (a CRITICAL line on a damaged file). Looked up at run time: a FluidSynth
-    // without GLib has no such handler to replace.
+      // Debian's FluidSynth loads SoundFonts through libinstpatch, which reports through GLib's
+      // default handler (a CRITICAL line on a damaged file). Looked up at run time: a FluidSynth
+      // without GLib has no such handler to replace.
+#ifdef KARUNEO_HAS_DLSYM
     using Handler = void (*)(const char*, int, const char*, void*);
     using SetDefaultHandler = Handler (*)(Handler, void*);
     if (auto set =
             reinterpret_cast<SetDefaultHandler>(dlsym(RTLD_DEFAULT, "g_log_set_default_handler")))
       set(&FromGlib, nullptr);
+#endif
   });
 }
 
-void PassOnLibraryMessages() {
+std::vector<std::string> TakeLibraryMessages(std::size_t& left_out) {
   Kept& kept = TheKept();
   std::vector<std::string> lines;
-  std::size_t left_out = 0;
-  {
-    std::lock_guard lock(kept.mutex);
-    lines.swap(kept.lines);
-    left_out = kept.left_out;
-    kept.left_out = 0;
-  }
-  for (const std::string& line : lines) OutputDebugStringA(line.c_str());
-  if (left_out > 0) {
-    const std::string more =
-        "FluidSynth: " + std::to_string(left_out) + " more messages left out\n";
-    OutputDebugStringA(more.c_str());
-  }
+  std::lock_guard lock(kept.mutex);
+  lines.swap(kept.lines);
+  left_out = kept.left_out;
+  kept.left_out = 0;
+  return lines;
 }
 
-}  // namespace soft::music
+}  // namespace host

@@ -1,17 +1,21 @@
-#include "platform/soft/music/synth.h"
-
-#include <dlfcn.h>
+// The music's synthesiser on FluidSynth, with a General MIDI SoundFont.
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <vector>
 
-#include "platform/soft/mixer.h"
-#include "platform/soft/music/library_log.h"
+#include "platform/host/synth.h"
 
-namespace soft::music {
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#define KARUNEO_HAS_DLSYM 1
+#endif
+
+namespace host {
 namespace {
 
 constexpr int kScratchFrames = 1024;
+constexpr int kChannels = 2;
 constexpr int kPolyphony = 40;
 // FluidSynth's own default of 0.2 leaves our pieces near -28 dBFS RMS with TimGM6mb, far under
 // the effects; this brings them to about -20 dBFS. Other SoundFonts play louder or softer.
@@ -24,14 +28,14 @@ void RenderOnThisThreadAlone() {
   thread_local bool asked = false;
   if (asked) return;
   asked = true;
+#ifdef KARUNEO_HAS_DLSYM
   using SetNumThreads = void (*)(int);
   if (auto set = reinterpret_cast<SetNumThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
     set(1);
+#endif
 }
 
-}  // namespace
-
-struct Synth::Handles {
+struct Handles {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   ~Handles() {
@@ -40,12 +44,26 @@ struct Synth::Handles {
   }
 };
 
-std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
+class FluidSynth final : public Synth {
+ public:
+  explicit FluidSynth(std::unique_ptr<Handles> handles)
+      : handles_(std::move(handles)), scratch_(kScratchFrames * kChannels) {}
+  void Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+  void RenderAdd(float* out, int frames) override;
+
+ private:
+  std::unique_ptr<Handles> handles_;
+  std::vector<float> scratch_;
+};
+
+}  // namespace
+
+std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path, int sample_rate) {
   RouteLibraryMessages();
   auto handles = std::make_unique<Handles>();
   handles->settings = new_fluid_settings();
   if (!handles->settings) return nullptr;
-  fluid_settings_setnum(handles->settings, "synth.sample-rate", kMixRate);
+  fluid_settings_setnum(handles->settings, "synth.sample-rate", sample_rate);
   // Only the audio thread touches the synthesiser, so its own locking is not needed.
   fluid_settings_setint(handles->settings, "synth.threadsafe-api", 0);
   fluid_settings_setint(handles->settings, "synth.cpu-cores", 1);
@@ -58,57 +76,52 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path) {
   if (!handles->synth) return nullptr;
   fluid_synth_set_interp_method(handles->synth, -1, FLUID_INTERP_LINEAR);
   if (fluid_synth_sfload(handles->synth, soundfont_path.c_str(), 1) == FLUID_FAILED) return nullptr;
-  return std::unique_ptr<Synth>(new Synth(std::move(handles)));
+  return std::make_unique<FluidSynth>(std::move(handles));
 }
 
-Synth::Synth(std::unique_ptr<Handles> handles)
-    : handles_(std::move(handles)), scratch_(kScratchFrames * kMixChannels) {}
-
-Synth::~Synth() = default;
-
-void Synth::Send(const MidiMessage& m) {
+void FluidSynth::Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
   fluid_synth_t* s = handles_->synth;
-  const int channel = m.status & 0x0F;
-  switch (m.status & 0xF0) {
+  const int channel = status & 0x0F;
+  switch (status & 0xF0) {
     case 0x80:
-      fluid_synth_noteoff(s, channel, m.data1);
+      fluid_synth_noteoff(s, channel, data1);
       break;
     case 0x90:
-      if (m.data2 == 0)
-        fluid_synth_noteoff(s, channel, m.data1);
+      if (data2 == 0)
+        fluid_synth_noteoff(s, channel, data1);
       else
-        fluid_synth_noteon(s, channel, m.data1, m.data2);
+        fluid_synth_noteon(s, channel, data1, data2);
       break;
     case 0xA0:
-      fluid_synth_key_pressure(s, channel, m.data1, m.data2);
+      fluid_synth_key_pressure(s, channel, data1, data2);
       break;
     case 0xB0:
-      fluid_synth_cc(s, channel, m.data1, m.data2);
+      fluid_synth_cc(s, channel, data1, data2);
       break;
     case 0xC0:
-      fluid_synth_program_change(s, channel, m.data1);
+      fluid_synth_program_change(s, channel, data1);
       break;
     case 0xD0:
-      fluid_synth_channel_pressure(s, channel, m.data1);
+      fluid_synth_channel_pressure(s, channel, data1);
       break;
     case 0xE0:
-      fluid_synth_pitch_bend(s, channel, m.data1 | m.data2 << 7);
+      fluid_synth_pitch_bend(s, channel, data1 | data2 << 7);
       break;
     default:
       break;
   }
 }
 
-void Synth::RenderAdd(float* out, int frames) {
+void FluidSynth::RenderAdd(float* out, int frames) {
   RenderOnThisThreadAlone();
   while (frames > 0) {
     const int n = std::min(frames, kScratchFrames);
     float* buf = scratch_.data();
     fluid_synth_write_float(handles_->synth, n, buf, 0, 2, buf, 1, 2);
-    for (int i = 0; i < n * kMixChannels; ++i) out[i] += buf[i];
-    out += n * kMixChannels;
+    for (int i = 0; i < n * kChannels; ++i) out[i] += buf[i];
+    out += n * kChannels;
     frames -= n;
   }
 }
 
-}  // namespace soft::music
+}  // namespace host

@@ -1,23 +1,21 @@
-// ALSA's error handler pointed at the debug output. libasound is opened by name, as SDL opens it,
-// so the game does not link it and the handler lands in the very library SDL uses.
-#include "platform/sdl/sound_library_log.h"
+// The sound library's messages on Linux: ALSA's error handler pointed at the debug output.
+// libasound is opened by name, as SDL opens it, so the game does not link it and the handler lands
+// in the very library SDL uses.
+#include "platform/host/sound_library_log.h"
+
+#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#endif
-
-namespace platform::sdl {
+namespace host {
 namespace {
 
 std::mutex mutex;
 std::function<void(const std::string&)> sink;
 
-#if defined(__linux__)
 using ErrorHandler = void (*)(const char* file, int line, const char* function, int err,
                               const char* fmt, ...);
 using SetHandler = int (*)(ErrorHandler);
@@ -42,14 +40,12 @@ void Handle(const char* file, int line, const char* function, int err, const cha
   std::lock_guard<std::mutex> lock(mutex);
   if (sink) sink(message);
 }
-#endif
 
 }  // namespace
 
 void StartSoundLibraryLog(std::function<void(const std::string&)> note) {
   std::lock_guard<std::mutex> lock(mutex);
   sink = std::move(note);
-#if defined(__linux__)
   if (library == nullptr) {
     library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return;
@@ -57,16 +53,13 @@ void StartSoundLibraryLog(std::function<void(const std::string&)> note) {
     str_error = reinterpret_cast<StrError>(dlsym(library, "snd_strerror"));
   }
   if (set_handler != nullptr) set_handler(&Handle);
-#endif
 }
 
 void StopSoundLibraryLog() {
-#if defined(__linux__)
   // The library stays open: SDL may open it again, and a handler address must never dangle.
   if (set_handler != nullptr) set_handler(nullptr);
-#endif
   std::lock_guard<std::mutex> lock(mutex);
   sink = nullptr;
 }
 
-}  // namespace platform::sdl
+}  // namespace host
