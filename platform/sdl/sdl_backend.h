@@ -34,4 +34,7 @@ int ScancodeOfName(const std::string& name);
 // Installs the backend. SDL's video is opened when the window is made (CreateWindowExA).
 void Install(const Settings& settings = {});
 
+// The --log file could not be written (said once on stderr when it happened).
+bool LogLost();
+
 }  // namespace platform::sdl

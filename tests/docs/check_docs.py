@@ -59,34 +59,6 @@ ALLOWED_NAMES = {
     "screenshots/karuneo-YYYYMMDD-HHMMSS.png",
 }
 
-# Files that get their opening comment once the host seam has moved them; nothing else may join.
-AWAITING_OPENINGS = {
-    "platform/sdl/pacing.cpp",
-    "platform/soft/core/backend.cpp",
-    "platform/soft/core/clock.cpp",
-    "platform/soft/core/com.cpp",
-    "platform/soft/core/debug.cpp",
-    "platform/soft/core/faults.cpp",
-    "platform/soft/core/folders.cpp",
-    "platform/soft/core/replace_file.cpp",
-    "platform/soft/core/report.cpp",
-    "platform/soft/display/colour.cpp",
-    "platform/soft/display/font.cpp",
-    "platform/soft/display/palette_rgb.cpp",
-    "platform/soft/music/hooks.cpp",
-    "platform/soft/music/library_log.cpp",
-    "platform/soft/music/loader.cpp",
-    "platform/soft/music/midi_reader.cpp",
-    "platform/soft/music/performance.cpp",
-    "platform/soft/music/port.cpp",
-    "platform/soft/music/segment.cpp",
-    "platform/soft/music/sequencer.cpp",
-    "platform/soft/music/song.cpp",
-    "platform/soft/music/soundfont_search.cpp",
-    "platform/soft/music/synth.cpp",
-    "platform/soft/music/wide_text.cpp",
-}
-
 # Fenced blocks that are command lines: only words that start with one of these are paths there.
 BUILD_DIRS = ("build", "build-asan", "build-fuzz")
 
@@ -122,7 +94,7 @@ class Tree:
         self.all_source_text = "\n".join(self.source_text.values())
         other = []
         for f in self.files:
-            if f in DOCS or f.startswith(("fuzz/corpus/", "tests/replays/")) or f.endswith(".png"):
+            if f in DOCS or f.startswith(("fuzz/corpus/", "tests/replay/sessions/")) or f.endswith(".png"):
                 continue
             with open(os.path.join(source, f), encoding="utf-8", errors="surrogateescape") as s:
                 other.append(s.read())
@@ -416,8 +388,6 @@ def CheckOpenings(tree):
     """Every source file opens with a comment (after a #! line)."""
     drifts = []
     for f in tree.sources:
-        if f in AWAITING_OPENINGS:
-            continue
         lines = [l for l in tree.source_text[f].split("\n") if l.strip()]
         if lines and lines[0].startswith("#!"):
             lines = lines[1:]
