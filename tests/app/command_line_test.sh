@@ -18,11 +18,11 @@ fi
 
 # Output that cannot be written is a failure with one line, as the GNU tools do it.
 for args in --help --version; do
-  env -u DISPLAY -u WAYLAND_DISPLAY "$KARUNEO_GAME" $args >/dev/full 2>"$work/err"; code=$?
-  if [ $code != 1 ] || [ "$(cat "$work/err")" != "karuneo: write error: No space left on device" ]; then
-    echo "FAIL: $args into a full device: exit $code, stderr:"; cat "$work/err"; fail=1
+  env -u DISPLAY -u WAYLAND_DISPLAY "$KARUNEO_GAME" $args >/dev/full 2>"$WORK/err"; code=$?
+  if [ $code != 1 ] || [ "$(cat "$WORK/err")" != "karuneo: write error: No space left on device" ]; then
+    bad "$args into a full device: exit $code"; cat "$WORK/err"
   else
-    echo "PASS: $args into a full device: $(cat "$work/err")"
+    echo "PASS: $args into a full device: $(cat "$WORK/err")"
   fi
 done
 
