@@ -45,9 +45,10 @@ class SdlBackend final : public Backend {
         std::fprintf(stderr, "karuneo: cannot open the log %s: %s\n", settings.log_path.c_str(),
                      std::strerror(errno));
     }
-    reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_);
+    reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_, settings.log_path);
     video_.set_renderer(settings.renderer);
     video_.set_vsync(settings.vsync);
+    translator_.SetKeys(settings.keys);
   }
   const Settings& settings() const { return settings_; }
 
@@ -189,6 +190,8 @@ void ShutDownAtExit() {
 }
 
 }  // namespace
+
+bool LogLost() { return TheBackend().reporter().log_lost(); }
 
 void Install(const Settings& settings) {
   TheBackend().Configure(settings);

@@ -2,11 +2,18 @@
 // message boxes, with stderr when none can be shown.
 #include "platform/sdl/report.h"
 
-#include "platform/text.h"
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/host/message_box.h"
+#include "platform/text.h"
 
 namespace platform::sdl {
+namespace {
+
+
+}  // namespace
 
 std::string DebugLine(std::string_view utf8) {
   std::string line(utf8);
@@ -15,19 +22,37 @@ std::string DebugLine(std::string_view utf8) {
   return line;
 }
 
-void Reporter::SetOutputs(std::FILE* echo, std::FILE* log) {
+void Reporter::SetOutputs(std::FILE* echo, std::FILE* log, std::string log_name) {
   std::lock_guard lock(mutex_);
   echo_ = echo;
   log_ = log;
+  log_name_ = std::move(log_name);
+  log_lost_ = false;
+}
+
+bool Reporter::log_lost() {
+  std::lock_guard lock(mutex_);
+  return log_lost_;
+}
+
+void Reporter::WriteLog(const std::string& text) {
+  if (log_ == nullptr || log_lost_) return;
+  if (std::fwrite(text.data(), 1, text.size(), log_) == text.size() && std::fflush(log_) == 0)
+    return;
+  // A log asked for and not written is said, once; the program then ends with a failure.
+  const int error = errno;
+  log_lost_ = true;
+  std::fprintf(stderr, "karuneo: cannot write the log '%s': %s\n", log_name_.c_str(),
+               std::strerror(error));
 }
 
 void Reporter::WriteLine(const std::string& line_utf8) {
   // One write per line, so lines from other threads never interleave inside it.
-  for (std::FILE* out : {echo_, log_}) {
-    if (out == nullptr) continue;
-    std::fwrite(line_utf8.data(), 1, line_utf8.size(), out);
-    std::fflush(out);
+  if (echo_ != nullptr) {
+    std::fwrite(line_utf8.data(), 1, line_utf8.size(), echo_);
+    std::fflush(echo_);
   }
+  WriteLog(line_utf8);
 }
 
 void Reporter::Debug(const char* text_cp932) {
@@ -53,11 +78,7 @@ void Reporter::Box(std::string_view caption_utf8, std::string_view text_utf8, bo
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }
-  if (log_ != nullptr) {
-    const std::string logged = "[message box] " + line;
-    std::fwrite(logged.data(), 1, logged.size(), log_);
-    std::fflush(log_);
-  }
+  WriteLog("[message box] " + line);
 }
 
 void Reporter::Finish() {

@@ -16,6 +16,16 @@ if [ $code != 0 ] || ! grep -qE '^karuneo [0-9]+\.[0-9]+' "$WORK/out" || [ -s "$
   bad "--version: exit $code"; cat "$WORK/out" "$WORK/err"
 fi
 
+# Output that cannot be written is a failure with one line, as the GNU tools do it.
+for args in --help --version; do
+  env -u DISPLAY -u WAYLAND_DISPLAY "$KARUNEO_GAME" $args >/dev/full 2>"$WORK/err"; code=$?
+  if [ $code != 1 ] || [ "$(cat "$WORK/err")" != "karuneo: write error: No space left on device" ]; then
+    bad "$args into a full device: exit $code"; cat "$WORK/err"
+  else
+    echo "PASS: $args into a full device: $(cat "$WORK/err")"
+  fi
+done
+
 while IFS='|' read -r args expected; do
   # shellcheck disable=SC2086
   run $args

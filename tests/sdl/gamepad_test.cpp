@@ -182,6 +182,8 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
       {"damaged", "damaged.txt", std::string("03000000ffff\0\xff\xfe,,a:b", 20) + "\n:::\n,,,\n",
        false, "controller mappings from PATH: 0"},
       {"cut short", "short.txt", good.substr(0, 40), false, "controller mappings from PATH: 0"},
+      {"huge", "huge.txt", good, false,
+       "controller mappings file PATH skipped: 16777217 bytes, more than 16777216"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +192,7 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
       fs::create_directory(path);
     } else if (std::string(c.what) != "missing") {
       std::ofstream(path, std::ios::binary) << c.bytes;
+      if (std::string(c.what) == "huge") fs::resize_file(path, kMaxMappingsBytes + 1);  // sparse
     }
     notes_.clear();
     EXPECT_TRUE(Start(path));
