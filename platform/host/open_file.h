@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace host {
@@ -9,5 +10,11 @@ namespace host {
 // std::fopen with a path in UTF-8, whatever the host's own file names are; files are always
 // opened as bytes (no line-end translation), since the game's "t" and "b" modes read the same.
 std::FILE* OpenFile(const std::string& path, const std::string& mode);
+
+// The std::filesystem path of a UTF-8 path. A path made from a plain std::string takes the bytes
+// in the system's code page on Windows, which would mangle any name outside ASCII.
+inline std::filesystem::path PathFromUtf8(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
 
 }  // namespace host

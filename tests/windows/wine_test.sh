@@ -158,8 +158,12 @@ if end_game 10 && [ "$EXIT_CODE" = 0 ]; then pass "Esc ends the game with exit c
 
 # --- Held keys: the title, the story, the menu, stage 1, a launch, Tab back to the title. The
 # game is started from a folder without bmp\, so its data is the program's data\ and its scores
-# go to %APPDATA%\Karuneo. The session is recorded, so each step waits for the game's own frames.
+# go to %APPDATA%\Karuneo; the program lies in a folder whose name is not ASCII, so its data and
+# font are found by their UTF-16 names. The session is recorded, so each step waits for the
+# game's own frames.
 mkdir -p "$WORK/elsewhere"
+program_folder="$WORK/カルネオ フォルダ"
+cp -r "$win/run" "$program_folder"
 REC="$WORK/elsewhere/live.replay"
 last_frame() { cat "$REC" 2>/dev/null | awk '$2 == "digest" { f = $1 } END { print f + 0 }'; }
 frame_of() { cat "$REC" 2>/dev/null | awk -v pattern="$1" '$0 ~ pattern { f = $1 } END { print f + 0 }'; }
@@ -180,7 +184,7 @@ wait_for_count() {
   return 1
 }
 launch() { xdotool keyup space keydown "$1"; sleep 0.2; xdotool keydown space keyup "$1"; }
-start_game "$WORK/elsewhere" "$win/run/karuneo.exe" --record live.replay --log game.log
+start_game "$WORK/elsewhere" "$program_folder/karuneo.exe" --record live.replay --log game.log
 session() {
   wait_for_frame 60 || return 1
   press Return
@@ -213,6 +217,11 @@ else
   fail "no velno.dat in $(appdata)/Karuneo"
 fi
 [ ! -e "$WORK/elsewhere/velno.dat" ] || fail "velno.dat was written in the working folder"
+if grep -q 'cannot load the font' "$WORK/err.log"; then
+  fail "the font beside the program in a folder named in Japanese: $(grep 'font' "$WORK/err.log")"
+else
+  pass "the data and the font found in a folder named in Japanese"
+fi
 grep -q '^Music: .*music is silent' "$WORK/elsewhere/game.log" &&
   [ "$(grep -c '^Music: ' "$WORK/elsewhere/game.log")" = 1 ] &&
   pass "no MIDI output under this Wine: one line, and the game plays on" ||

@@ -8,9 +8,13 @@ namespace host {
 
 std::FILE* OpenFile(const std::string& path, const std::string& mode) {
   windows::WaitForSave(path);
+  // "e" (close on exec) is Windows' "N" (not inherited by child processes).
   std::string binary;
   for (char c : mode)
-    if (c != 't' && c != 'b') binary += c;
+    if (c == 'e')
+      binary += 'N';
+    else if (c != 't' && c != 'b')
+      binary += c;
   binary += 'b';
   return _wfopen(windows::Wide(path).c_str(), windows::Wide(binary).c_str());
 }
