@@ -1,6 +1,8 @@
 // karuneo: the command line, then the session every program runs, on the SDL backend installed
 // with what the command line asked for.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ platform::sdl::Settings BackendSettings(const app::Options& options, const soft:
   return settings;
 }
 
+// Output that did not reach its file is a failure, in one line (as the GNU tools say it).
+int FinishStdout() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "karuneo: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,10 +50,10 @@ int main(int argc, char** argv) {
   switch (command_line.action) {
     case app::Action::kHelp:
       std::fputs(app::HelpText().c_str(), stdout);
-      return 0;
+      return FinishStdout();
     case app::Action::kVersion:
       std::fputs(app::VersionText().c_str(), stdout);
-      return 0;
+      return FinishStdout();
     case app::Action::kUsageError:
       std::fprintf(stderr, "karuneo: %s\n%s", command_line.error.c_str(), app::UsageText().c_str());
       return app::kUsageErrorExitCode;
@@ -70,6 +79,10 @@ int main(int argc, char** argv) {
     // Sound: the music's SoundFont (searched for when none is named) and the player's volumes.
     if (!options.soundfont.empty()) soft::SetSoundFontPath(options.soundfont, /*chosen=*/true);
     soft::SetVolumes(options.music_volume, options.sound_volume);
+  };
+  // A log asked for and lost is not a success.
+  session.finish = [](int exit_code) {
+    return exit_code == 0 && platform::sdl::LogLost() ? 1 : exit_code;
   };
   return app::RunSession(session);
 }

@@ -13,17 +13,11 @@
 #include "platform/headless/headless.h"
 #include "platform/soft/display/bitmap_decode.h"
 #include "platform/soft/display/palette_rgb.h"
+#include "tests/support/display.h"
 
 namespace {
 
-std::vector<PALETTEENTRY> Cube() {
-  std::vector<PALETTEENTRY> entries(256);
-  for (int i = 0; i < 256; ++i)
-    entries[i] = PALETTEENTRY{static_cast<BYTE>((((i >> 5) & 7) * 511) / 14),
-                              static_cast<BYTE>((((i >> 2) & 7) * 511) / 14),
-                              static_cast<BYTE>(((i & 3) * 255) / 3), 0};
-  return entries;
-}
+using test_support::ColourCube;
 
 // A sprite with a transparent border and a body of several colours, as the game's devils.
 std::uint8_t SpritePixel(int x, int y) {
@@ -34,20 +28,14 @@ std::uint8_t SpritePixel(int x, int y) {
 std::uint8_t ScreenPixel(int x, int y) { return static_cast<std::uint8_t>((x / 7 + y / 5) * 13); }
 
 DirectDrawSurface* Surface(DirectDraw* dd, int w, int h) {
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.dwWidth = static_cast<DWORD>(w);
-  desc.dwHeight = static_cast<DWORD>(h);
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
   DirectDrawSurface* s = nullptr;
-  dd->CreateSurface(&desc, &s, nullptr);
+  test_support::CreatePlainSurface(dd, w, h, &s);
   return s;
 }
 
 // At 32 bits each index is written as its cube colour, as SDL converts the same picture.
 void Fill(DirectDrawSurface* s, std::uint8_t (*pixel)(int, int), int bits = 8) {
-  static const std::vector<PALETTEENTRY> cube = Cube();
+  static const std::vector<PALETTEENTRY> cube = ColourCube();
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof(desc);
   s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
@@ -109,7 +97,7 @@ SDL_Surface* SdlSurface(int w, int h, std::uint8_t (*pixel)(int, int), SDL_Palet
 SDL_Palette* SdlCube() {
   SDL_Palette* palette = SDL_AllocPalette(256);
   std::vector<SDL_Color> colours;
-  for (const PALETTEENTRY& e : Cube())
+  for (const PALETTEENTRY& e : ColourCube())
     colours.push_back(SDL_Color{e.peRed, e.peGreen, e.peBlue, 255});
   SDL_SetPaletteColors(palette, colours.data(), 0, 256);
   return palette;
@@ -152,7 +140,7 @@ void BM_PaletteToRgb(benchmark::State& state) {
   std::vector<std::uint8_t> pixels(640 * 480);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = ScreenPixel(x, y);
-  const std::vector<PALETTEENTRY> palette = Cube();
+  const std::vector<PALETTEENTRY> palette = ColourCube();
   const platform::Picture picture{pixels.data(), 640, 480, 640, palette.data()};
   std::vector<std::uint32_t> out(640 * 480);
   for (auto _ : state) {

@@ -1,4 +1,5 @@
-// Whole game frames (logic and drawing, without presentation) in the busiest stages.
+// Whole game frames (logic and drawing, without presentation) in the busiest stages, and a play
+// frame that is almost all drawing; each is the game's own GameFrame on the real layers.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -47,10 +48,15 @@ class GameSession {
   bool ok_ = false;
 };
 
-// Runs GameFrame from the same state every time, without the flip.
-void MeasureFrames(benchmark::State& state, const GameStateRecord& start) {
+// Runs GameFrame from the same state every time, without the flip; with `warm_up`, one frame
+// first outside the timing (the font and its glyphs load then).
+void MeasureFrames(benchmark::State& state, const GameStateRecord& start, bool warm_up = false) {
   DirectDrawSurface* const primary = lpPrimary;
   lpPrimary = nullptr;
+  if (warm_up) {
+    GameState = start;
+    GameFrame();
+  }
   for (auto _ : state) {
     GameState = start;
     GameFrame();
@@ -68,6 +74,21 @@ void PutShotInFlight() {
   GameState.bShotDown = 1;
   GameState.iShotFrame = 3;
 }
+
+// One play frame as the frame driver draws it: the background in two blits, the status bar and
+// its three texts, 68 wall tiles, the ship and stage 7's fifteen devils, nothing in flight.
+void BM_PlayFrameDraw(benchmark::State& state) {
+  GameSession session;
+  if (!session.ok()) {
+    state.SkipWithError("the game cannot start from " KARUNEO_BENCH_GAME_ASSETS);
+    return;
+  }
+  GameState.iStage = 7;
+  the_game.StartStage();
+  GameState.iScrollY = 200;
+  MeasureFrames(state, GameState, true);
+}
+BENCHMARK(BM_PlayFrameDraw);
 
 void BM_GameFrameStage7(benchmark::State& state) {
   GameSession session;

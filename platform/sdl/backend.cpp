@@ -45,7 +45,7 @@ class SdlBackend final : public Backend {
         std::fprintf(stderr, "karuneo: cannot open the log %s: %s\n", settings.log_path.c_str(),
                      std::strerror(errno));
     }
-    reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_);
+    reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_, settings.log_path);
     video_.set_renderer(settings.renderer);
     video_.set_vsync(settings.vsync);
   }
@@ -189,6 +189,8 @@ void ShutDownAtExit() {
 }
 
 }  // namespace
+
+bool LogLost() { return TheBackend().reporter().log_lost(); }
 
 void Install(const Settings& settings) {
   TheBackend().Configure(settings);

@@ -77,10 +77,15 @@ void Gamepads::AddMappings(const std::string& mappings_file) {
     note_("karuneo: no controller mappings file at " + mappings_file);
     return;
   }
-  // SDL cannot read an empty file; it simply holds no mappings.
-  const int added = std::filesystem::file_size(mappings_file, error) == 0
-                        ? 0
-                        : SDL_GameControllerAddMappingsFromFile(mappings_file.c_str());
+  // SDL cannot read an empty file; it simply holds no mappings. The community file is about
+  // half a megabyte: one far larger is skipped rather than read whole into memory.
+  const std::uintmax_t size = std::filesystem::file_size(mappings_file, error);
+  if (!error && size > kMaxMappingsBytes) {
+    note_("karuneo: controller mappings file " + mappings_file + " skipped: " +
+          std::to_string(size) + " bytes, more than " + std::to_string(kMaxMappingsBytes));
+    return;
+  }
+  const int added = size == 0 ? 0 : SDL_GameControllerAddMappingsFromFile(mappings_file.c_str());
   if (added < 0) {
     note_("karuneo: cannot read controller mappings from " + mappings_file + ": " + SDL_GetError());
   } else {

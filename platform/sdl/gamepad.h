@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,9 @@
 #include "platform/sdl/gamepad_map.h"
 
 namespace platform::sdl {
+
+// A controller mappings file larger than this is skipped (SDL would read it whole).
+constexpr std::uintmax_t kMaxMappingsBytes = std::uintmax_t{16} << 20;
 
 class Gamepads {
  public:

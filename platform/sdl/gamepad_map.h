@@ -1,20 +1,13 @@
-// What a game controller means to the game: its buttons and left stick as keys of the key table,
-// and the merge of every source (keyboard, each controller) into one held state per key. Free of
-// SDL so that it is plain logic; platform/sdl/gamepad.cpp feeds it from SDL's events.
+// What a game controller means to the game: its buttons and left stick as keys of the key table.
+// Free of SDL so that it is plain logic; platform/sdl/gamepad.cpp feeds it from SDL's events, and
+// KeyHolders (key_holders.h) merges its keys with the keyboard's.
 #pragma once
 
 #include <array>
-#include <bitset>
-#include <set>
-#include <utility>
-#include <vector>
 
-#include "platform/backend.h"
+#include "platform/sdl/key_holders.h"
 
 namespace platform::sdl {
-
-// A set of virtual keys (VK_ codes of platform/keys.h).
-using KeySet = std::bitset<256>;
 
 enum class PadButton {
   kSouth,  // A on an Xbox pad, cross on a PlayStation pad
@@ -56,26 +49,6 @@ class PadMapping {
  private:
   std::array<bool, static_cast<int>(PadButton::kCount)> buttons_{};
   std::array<int, 2> stick_{};  // per axis after the dead zone: -1, 0 or 1
-};
-
-// Which sources hold each key. The game sees a key go down when the first source presses it and
-// up only when the last one lets go, so a key held on the keyboard and on a controller at once
-// stays down until both have let go.
-class KeyHolders {
- public:
-  static constexpr int kKeyboard = -1;  // controllers are their (non-negative) SDL instance ids
-
-  // True when `vk` was held by no source before (the game must see it go down).
-  bool Press(int source, int vk);
-  // True when `source` was the last to hold `vk` (the game must see it go up).
-  bool Release(int source, int vk);
-  // Makes `source` hold exactly `keys`; appends the key-downs and key-ups the game must see.
-  void Hold(int source, const KeySet& keys, std::vector<Event>& out);
-
-  bool IsHeld(int vk) const;
-
- private:
-  std::set<std::pair<int, int>> held_;  // (vk, source)
 };
 
 }  // namespace platform::sdl

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl/gamepad_map.h"
+#include "platform/sdl/key_holders.h"
 
 namespace platform::sdl {
 

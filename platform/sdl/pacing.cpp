@@ -1,3 +1,5 @@
+// The 60 Hz flip: FrameSchedule's deadlines and FramePacer's wait for them (a sleep to just
+// before, then a spin whose margin follows the lateness seen), and the optional flip log.
 #include "platform/sdl/pacing.h"
 
 #include <time.h>

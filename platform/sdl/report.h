@@ -19,8 +19,9 @@ std::string DebugLine(std::string_view utf8);
 // the line feed and the line is written whole.
 class Reporter {
  public:
-  // Either may be null. The streams stay the caller's.
-  void SetOutputs(std::FILE* echo, std::FILE* log);
+  // Either may be null. The streams stay the caller's. `log_name` names the log in the one line
+  // that says it cannot be written.
+  void SetOutputs(std::FILE* echo, std::FILE* log, std::string log_name = {});
   void Debug(const char* text_cp932);
   // A whole line of the backend's own, already UTF-8 (a controller's name, a path).
   void Note(std::string_view line_utf8);
@@ -28,13 +29,18 @@ class Reporter {
   void Box(std::string_view caption_utf8, std::string_view text_utf8, bool shown);
   // Writes out a line still waiting for its line feed, closed with one.
   void Finish();
+  // A write to the log failed (said once on stderr); nothing more is written to it.
+  bool log_lost();
 
  private:
   void WriteLine(const std::string& line_utf8);
+  void WriteLog(const std::string& text);
 
   std::mutex mutex_;
   std::FILE* echo_ = nullptr;
   std::FILE* log_ = nullptr;
+  std::string log_name_;
+  bool log_lost_ = false;
   std::string pending_;  // code page 932 bytes since the last line feed
 };
 

@@ -24,4 +24,7 @@ struct Settings {
 // Installs the backend. SDL's video is opened when the window is made (CreateWindowExA).
 void Install(const Settings& settings = {});
 
+// The --log file could not be written (said once on stderr when it happened).
+bool LogLost();
+
 }  // namespace platform::sdl

@@ -1,30 +1,38 @@
 # The real program's command line: --help and --version on stdout with exit code 0; a usage error
 # names the option on stderr, shows the usage and ends with exit code 2 before any window opens
 # (the display is taken away, so a window would fail with exit code 1 instead).
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
+test_start --cd
 run() { env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" "$@" \
-  >"$work/out" 2>"$work/err"; code=$?; }
+  >"$WORK/out" 2>"$WORK/err"; code=$?; }
 
 run --help
-if [ $code != 0 ] || ! grep -q '^Usage: karuneo \[OPTION\]' "$work/out" || [ -s "$work/err" ]; then
-  echo "FAIL: --help: exit $code"; cat "$work/out" "$work/err"; fail=1
+if [ $code != 0 ] || ! grep -q '^Usage: karuneo \[OPTION\]' "$WORK/out" || [ -s "$WORK/err" ]; then
+  bad "--help: exit $code"; cat "$WORK/out" "$WORK/err"
 fi
 run --version
-if [ $code != 0 ] || ! grep -qE '^karuneo [0-9]+\.[0-9]+' "$work/out" || [ -s "$work/err" ]; then
-  echo "FAIL: --version: exit $code"; cat "$work/out" "$work/err"; fail=1
+if [ $code != 0 ] || ! grep -qE '^karuneo [0-9]+\.[0-9]+' "$WORK/out" || [ -s "$WORK/err" ]; then
+  bad "--version: exit $code"; cat "$WORK/out" "$WORK/err"
 fi
+
+# Output that cannot be written is a failure with one line, as the GNU tools do it.
+for args in --help --version; do
+  env -u DISPLAY -u WAYLAND_DISPLAY "$KARUNEO_GAME" $args >/dev/full 2>"$WORK/err"; code=$?
+  if [ $code != 1 ] || [ "$(cat "$WORK/err")" != "karuneo: write error: No space left on device" ]; then
+    bad "$args into a full device: exit $code"; cat "$WORK/err"
+  else
+    echo "PASS: $args into a full device: $(cat "$WORK/err")"
+  fi
+done
 
 while IFS='|' read -r args expected; do
   # shellcheck disable=SC2086
   run $args
-  first=$(head -n 1 "$work/err")
+  first=$(head -n 1 "$WORK/err")
   if [ $code != 2 ] || [ "$first" != "karuneo: $expected" ] ||
-    ! grep -q '^Usage: karuneo' "$work/err" || [ -s "$work/out" ]; then
-    echo "FAIL: '$args': exit $code, stderr:"; cat "$work/err"; fail=1
+    ! grep -q '^Usage: karuneo' "$WORK/err" || [ -s "$WORK/out" ]; then
+    bad "'$args': exit $code, stderr:"; cat "$WORK/err"
   else
     echo "PASS: '$args': $first"
   fi
@@ -38,4 +46,4 @@ done <<'CASES'
 --window=2|option '--window' takes no value
 stage9|unexpected argument 'stage9'
 CASES
-exit $fail
+test_end

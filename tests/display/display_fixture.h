@@ -11,18 +11,11 @@
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/headless/headless.h"
+#include "tests/support/display.h"
 
 namespace display_test {
 
-// The 3-3-2 colour cube, as the graphics layer loads it.
-inline std::vector<PALETTEENTRY> Cube() {
-  std::vector<PALETTEENTRY> entries(256);
-  for (int i = 0; i < 256; ++i)
-    entries[i] = PALETTEENTRY{static_cast<BYTE>((((i >> 5) & 7) * 511) / 14),
-                              static_cast<BYTE>((((i >> 2) & 7) * 511) / 14),
-                              static_cast<BYTE>(((i & 3) * 255) / 3), 0};
-  return entries;
-}
+using test_support::ColourCube;
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -70,7 +63,7 @@ class DisplayTest : public ::testing::Test {
     ASSERT_EQ(clipper_->SetHWnd(0, nullptr), DD_OK);
     ASSERT_EQ(back_->SetClipper(clipper_), DD_OK);
     if (bpp == 8) {
-      std::vector<PALETTEENTRY> cube = Cube();
+      std::vector<PALETTEENTRY> cube = ColourCube();
       ASSERT_EQ(
           dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, cube.data(), &palette_, nullptr),
           DD_OK);
@@ -79,14 +72,8 @@ class DisplayTest : public ::testing::Test {
   }
 
   DirectDrawSurface* Offscreen(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    desc.ddsCaps.dwCaps = caps;
     DirectDrawSurface* surface = nullptr;
-    EXPECT_EQ(dd_->CreateSurface(&desc, &surface, nullptr), DD_OK);
+    EXPECT_EQ(test_support::CreatePlainSurface(dd_, width, height, &surface, caps), DD_OK);
     if (surface != nullptr) offscreen_.push_back(surface);
     return surface;
   }

@@ -10,6 +10,7 @@
 
 #include "platform/host/font.h"
 #include "platform/soft/display/font.h"
+#include "tests/support/temp_dir.h"
 
 namespace display_test {
 namespace {
@@ -24,7 +25,8 @@ constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 TEST(DefaultFont, UnifontJpThenUnifontAndNoSubstitute) {
   for (const char* font : {kUnifontJp, kUnifont, kDejaVu})
     if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
-  const fs::path dir = fs::path(testing::TempDir()) / ("karuneo-fc-" + std::to_string(getpid()));
+  const test_support::TempDir scratch("karuneo-fc");
+  const fs::path dir = scratch / "case";
   struct Case {
     std::vector<const char*> fonts;
     std::string found;
@@ -49,7 +51,6 @@ TEST(DefaultFont, UnifontJpThenUnifontAndNoSubstitute) {
     EXPECT_EQ(file.empty() ? "" : fs::path(file).filename().string(), c.found);
   }
   unsetenv("FONTCONFIG_FILE");
-  fs::remove_all(dir);
 }
 
 }  // namespace

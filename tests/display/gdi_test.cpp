@@ -59,7 +59,7 @@ TEST_F(GdiTest, SelectObjectHandsBackWhatItReplaces) {
 
 TEST_F(GdiTest, ColoursMatchTheNearestPaletteEntryLowestIndexFirst) {
   // Entries 10 and 20 are the same grey; every other entry is far from it.
-  std::vector<PALETTEENTRY> entries = Cube();
+  std::vector<PALETTEENTRY> entries = ColourCube();
   entries[10] = entries[20] = PALETTEENTRY{100, 100, 100, 0};
   ASSERT_EQ(palette_->SetEntries(0, 0, 256, entries.data()), DD_OK);
   struct Case {

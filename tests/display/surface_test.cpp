@@ -201,7 +201,7 @@ TEST_F(SurfaceTest, EveryOperationFailsWithAnInjectedCode) {
   plain.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
   plain.dwWidth = plain.dwHeight = 4;
   plain.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  std::vector<PALETTEENTRY> cube = Cube();
+  std::vector<PALETTEENTRY> cube = ColourCube();
   DirectDraw* dd = nullptr;
   DirectDrawSurface* out = nullptr;
   DirectDrawClipper* clipper = nullptr;

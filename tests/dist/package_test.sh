@@ -1,19 +1,18 @@
 # The .deb that make package builds: its fields and dependencies, the files it installs (those of
 # cmake --install, under /usr), lintian's verdict, and, unpacked into a scratch root, a program that starts from
 # there with every library found and valid desktop files.
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 # shellcheck source=dist_lib.sh
 . "$(dirname "$0")/dist_lib.sh"
+test_start
 
-if ! cpack --config "$KARUNEO_BUILD_DIR/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
-  bad "cpack:"; cat "$work/cpack.log"; exit 1
+if ! cpack --config "$KARUNEO_BUILD_DIR/CPackConfig.cmake" -B "$WORK/out" >"$WORK/cpack.log" 2>&1; then
+  bad "cpack:"; cat "$WORK/cpack.log"; exit 1
 fi
-debs=("$work"/out/*.deb)
+debs=("$WORK"/out/*.deb)
 if [ ${#debs[@]} != 1 ] || ! [ -f "${debs[0]}" ]; then
-  bad "cpack made no single .deb:"; ls "$work/out"; exit 1
+  bad "cpack made no single .deb:"; ls "$WORK/out"; exit 1
 fi
 deb=${debs[0]}
 
@@ -35,8 +34,8 @@ for dep in 'fonts-unifont' 'timgm6mb-soundfont | fluid-soundfont-gm' 'libc6 ' 'l
   [[ "$depends" == *"$dep"* ]] || bad "Depends lacks '$dep': $depends"
 done
 
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' >"$work/deb.list"
-check_list "the package's file list" "$work/deb.list"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' >"$WORK/deb.list"
+check_list "the package's file list" "$WORK/deb.list"
 if dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qv '^\./usr/'; then
   bad "files outside /usr:"; dpkg-deb -c "$deb" | grep -v ' \./usr/'
 fi
@@ -44,40 +43,38 @@ fi
 # Debian's own checks, pedantic ones included: any error or warning tag fails, and the others are
 # shown. (Run as root, lintian says it should not be; that note is no tag.)
 if command -v lintian >/dev/null; then
-  lintian --pedantic --display-info --no-cfg "$deb" >"$work/lintian.out" 2>"$work/lintian.err"
-  if grep -qE '^[EW]: ' "$work/lintian.out"; then
-    bad "lintian has errors or warnings:"; cat "$work/lintian.out"
-  elif grep -qE '^[A-Z]: ' "$work/lintian.out"; then
-    echo "lintian's other tags:"; cat "$work/lintian.out"
+  lintian --pedantic --display-info --no-cfg "$deb" >"$WORK/lintian.out" 2>"$WORK/lintian.err"
+  if grep -qE '^[EW]: ' "$WORK/lintian.out"; then
+    bad "lintian has errors or warnings:"; cat "$WORK/lintian.out"
+  elif grep -qE '^[A-Z]: ' "$WORK/lintian.out"; then
+    echo "lintian's other tags:"; cat "$WORK/lintian.out"
   fi
-  if grep -qv 'running with root privileges' "$work/lintian.err"; then
-    bad "lintian failed:"; cat "$work/lintian.err"
+  if grep -qv 'running with root privileges' "$WORK/lintian.err"; then
+    bad "lintian failed:"; cat "$WORK/lintian.err"
   fi
 else
   bad "lintian is not installed (make deps installs it)"
 fi
 
-dpkg-deb -x "$deb" "$work/root"
-if ldd "$work/root/usr/games/karuneo" | grep -q 'not found'; then
-  bad "libraries not found:"; ldd "$work/root/usr/games/karuneo" | grep 'not found'
+dpkg-deb -x "$deb" "$WORK/root"
+if ldd "$WORK/root/usr/games/karuneo" | grep -q 'not found'; then
+  bad "libraries not found:"; ldd "$WORK/root/usr/games/karuneo" | grep 'not found'
 fi
-check_tree "$work/root/usr"
-[ "$version" = "$("$work/root/usr/games/karuneo" --version | cut -d' ' -f2)" ] ||
-  bad "package version $version, program $("$work/root/usr/games/karuneo" --version)"
+check_tree "$WORK/root/usr"
+[ "$version" = "$("$WORK/root/usr/games/karuneo" --version | cut -d' ' -f2)" ] ||
+  bad "package version $version, program $("$WORK/root/usr/games/karuneo" --version)"
 
 # Started from another folder with a home of its own, in an X server: it finds its files beside
 # itself (every picture registered, no box), keeps its saves in the home, and Esc ends it with 0.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  WORK=$work
   # shellcheck source=../sdl/xvfb_lib.sh
-  . "$(dirname "$0")/../sdl/xvfb_lib.sh"
-  trap 'xvfb_stop; rm -rf "$work"' EXIT
-  mkdir -p "$work/home" "$work/elsewhere"
+  . "$(dirname "$0")/../sdl/xvfb_lib.sh"  # its test_cleanup stops Xvfb at exit
+  mkdir -p "$WORK/home" "$WORK/elsewhere"
   if xvfb_start 800x600x24; then
-    (cd "$work/elsewhere" && exec env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy \
-      "$work/root/usr/games/karuneo" --log "$work/game.log" >"$work/game.out" 2>"$work/game.err") &
+    (cd "$WORK/elsewhere" && exec env -u XDG_DATA_HOME HOME="$WORK/home" SDL_AUDIODRIVER=dummy \
+      "$WORK/root/usr/games/karuneo" --log "$WORK/game.log" >"$WORK/game.out" 2>"$WORK/game.err") &
     game=$!
-    if wait_for_line "$work/game.log" 120 'tblSurface\[9\]' &&
+    if wait_for_line "$WORK/game.log" 120 'tblSurface\[9\]' &&
       xdotool search --sync --onlyvisible --name . >/dev/null 2>&1; then
       # The first frames run before the key is read; Esc is taken whenever it comes.
       for _ in $(seq 20); do
@@ -86,11 +83,11 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
       done
       kill -0 "$game" 2>/dev/null && { kill "$game"; bad "the unpacked game did not end on Esc"; }
       [ "${EXIT_CODE:-1}" = 0 ] || bad "the unpacked game ended with ${EXIT_CODE:-?}"
-      grep -q '^\[message box\]' "$work/game.log" && bad "the unpacked game showed a box:" &&
-        grep '^\[message box\]' "$work/game.log"
-      [ -z "$(ls -A "$work/elsewhere")" ] || bad "the unpacked game wrote into its working folder"
+      grep -q '^\[message box\]' "$WORK/game.log" && bad "the unpacked game showed a box:" &&
+        grep '^\[message box\]' "$WORK/game.log"
+      [ -z "$(ls -A "$WORK/elsewhere")" ] || bad "the unpacked game wrote into its working folder"
     else
-      bad "the unpacked game did not load its pictures:"; cat "$work/game.log" "$work/game.err"
+      bad "the unpacked game did not load its pictures:"; cat "$WORK/game.log" "$WORK/game.err"
       kill "$game" 2>/dev/null
     fi
   else
@@ -100,5 +97,4 @@ else
   echo "Xvfb or xdotool missing: the unpacked game is not started"
 fi
 
-[ $fail = 0 ] && echo "PASS: $(basename "$deb"): Depends: $depends"
-exit $fail
+test_end "$(basename "$deb"): Depends: $depends"

@@ -59,36 +59,13 @@ ALLOWED_NAMES = {
     "screenshots/karuneo-YYYYMMDD-HHMMSS.png",
 }
 
-# Files that get their opening comment once the host seam has moved them; nothing else may join.
-AWAITING_OPENINGS = {
-    "platform/sdl/pacing.cpp",
-    "platform/soft/core/backend.cpp",
-    "platform/soft/core/clock.cpp",
-    "platform/soft/core/com.cpp",
-    "platform/soft/core/debug.cpp",
-    "platform/soft/core/faults.cpp",
-    "platform/soft/core/folders.cpp",
-    "platform/soft/core/replace_file.cpp",
-    "platform/soft/core/report.cpp",
-    "platform/soft/display/colour.cpp",
-    "platform/soft/display/font.cpp",
-    "platform/soft/display/palette_rgb.cpp",
-    "platform/soft/music/hooks.cpp",
-    "platform/soft/music/library_log.cpp",
-    "platform/soft/music/loader.cpp",
-    "platform/soft/music/midi_reader.cpp",
-    "platform/soft/music/performance.cpp",
-    "platform/soft/music/port.cpp",
-    "platform/soft/music/segment.cpp",
-    "platform/soft/music/sequencer.cpp",
-    "platform/soft/music/song.cpp",
-    "platform/soft/music/soundfont_search.cpp",
-    "platform/soft/music/synth.cpp",
-    "platform/soft/music/wide_text.cpp",
-}
-
 # Fenced blocks that are command lines: only words that start with one of these are paths there.
 BUILD_DIRS = ("build", "build-asan", "build-fuzz")
+
+
+def IsBuildDir(name):
+    """build/ and the other build folders the Makefile and presets make (build-asan, build-web)."""
+    return name in BUILD_DIRS or re.fullmatch(r"build-[a-z0-9-]+", name) is not None
 
 FILE_EXTENSIONS = ("cpp", "h", "c", "sh", "cmake", "txt", "md", "in", "xml", "desktop", "png",
                    "dat", "sf2", "mid", "wav", "bmp", "deb", "replay", "keys", "json", "py", "6")
@@ -122,11 +99,18 @@ class Tree:
         self.all_source_text = "\n".join(self.source_text.values())
         other = []
         for f in self.files:
-            if f in DOCS or f.startswith(("fuzz/corpus/", "tests/replays/")) or f.endswith(".png"):
+            if f in DOCS or f.startswith(("fuzz/corpus/", "tests/replay/sessions/")) or f.endswith(".png"):
                 continue
             with open(os.path.join(source, f), encoding="utf-8", errors="surrogateescape") as s:
                 other.append(s.read())
         self.all_tracked_text = "\n".join(other)
+        self.build_text = "\n".join(
+            self.source_text.get(f, "") for f in self.files
+            if os.path.basename(f) in ("CMakeLists.txt", "Makefile", "CMakePresets.json") or
+            f.endswith((".cmake", ".sh")) or f == ".ci/run")
+        if "CMakePresets.json" in self.files:
+            with open(os.path.join(source, "CMakePresets.json"), encoding="utf-8") as presets:
+                self.build_text += presets.read()
         self.install = None
 
     def Installed(self):
@@ -142,10 +126,15 @@ class Tree:
         if path.startswith("./"):
             path = path[2:]
         first = path.split("/")[0]
-        if first in BUILD_DIRS:
+        if IsBuildDir(first):
             if not self.build:
                 return True  # nothing to look in: the names check runs with a build
             rest = path[len(first):].lstrip("/")
+            if first not in BUILD_DIRS:
+                # Another host's build (web, Windows), not made here: the folder and the
+                # program's name must occur in the build files.
+                stem = os.path.basename(rest).split(".")[0]
+                return first in self.build_text and (not stem or stem in self.build_text)
             package = re.fullmatch(r"karuneo_([0-9.]+)_[a-z0-9]+\.deb", rest)
             if package:
                 # Made only by `make package`: the name must carry the project's version.
@@ -306,7 +295,9 @@ class Checker:
             return
         if word.startswith("-") and len(word) > 1 and not word[1:].isdigit():
             option = word.split("=")[0]
-            if option not in ALLOWED_NAMES and option not in self.tree.all_source_text:
+            known = re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(option),
+                              self.tree.all_source_text)
+            if option not in ALLOWED_NAMES and not known:
                 self.Drift(doc, "no source knows the option %s" % option)
             return
         if LooksLikePath(word):
@@ -326,11 +317,17 @@ class Checker:
         if LooksLikePath(span) and " " not in span:
             self.Path(doc, span)
             return
+        # Options are ours when the span is an option or a command of ours; another tool's
+        # (cmake --install, npx ... --project) are that tool's business.
+        ours = words[0].startswith("-") or os.path.basename(words[0]).startswith("karuneo") or \
+            words[0] == "make"
         # Drop quoted texts and placeholders before looking at the words.
         code = re.sub(r'"(?:[^"\\]|\\.)*"', '""', span)
         for m in re.finditer(r"[^\s(){}\[\],;=]+", code):
             word = m.group(0)
             if "<" in word and "/" not in word:
+                continue
+            if word.startswith("-") and not ours:
                 continue
             if word.startswith(("->", ".")) and not word.startswith("./"):
                 word = word.lstrip("->.")
@@ -374,9 +371,18 @@ class Checker:
                 if call or "::" in word or re.fullmatch(r"[A-Z][A-Z0-9]*_[A-Z0-9_]+", word):
                     self.Identifier(doc, word)
             return
+        ours = False
         for line in lines:
             line = line.split(" #")[0]
             words = line.split()
+            # A command of ours (its continuation lines too): its options must be known.
+            if words:
+                program = words[0].strip('"$')
+                if not line.startswith(" "):
+                    ours = os.path.basename(program).startswith("karuneo")
+                if ours:
+                    for option in re.findall(r"(?<![\w-])--[a-z][a-z0-9_-]*", line):
+                        self.Word(doc, option, False)
             if len(words) > 1 and words[0] == "make" and "=" not in words[1]:
                 self.MakeTarget(doc, words[1])
             for word in words:
@@ -384,7 +390,8 @@ class Checker:
                 if "=" in word:
                     word = word.split("=", 1)[1].strip("'\"")
                 bare = word[2:] if word.startswith("./") else word
-                if "/" in bare and bare.split("/")[0] in self.tree.top | set(BUILD_DIRS):
+                if "/" in bare and (bare.split("/")[0] in self.tree.top or
+                                    IsBuildDir(bare.split("/")[0])):
                     self.Path(doc, word)
 
     def Document(self, doc):
@@ -416,8 +423,6 @@ def CheckOpenings(tree):
     """Every source file opens with a comment (after a #! line)."""
     drifts = []
     for f in tree.sources:
-        if f in AWAITING_OPENINGS:
-            continue
         lines = [l for l in tree.source_text[f].split("\n") if l.strip()]
         if lines and lines[0].startswith("#!"):
             lines = lines[1:]

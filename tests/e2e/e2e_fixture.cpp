@@ -36,22 +36,15 @@ Script ToFirstStage() {
 void WholeGameTest::SetUp() {
   const char* env = std::getenv("KARUNEO_RUN_DIR");
   const fs::path assets = env != nullptr ? env : KARUNEO_ASSETS;
-  std::string pattern = (fs::temp_directory_path() / "karuneo-e2e-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
+  ASSERT_TRUE(scratch_.ok());
+  dir_ = scratch_.string();
   for (const char* folder : {"bmp", "wave", "midi"}) {
     std::error_code error;
     fs::copy(assets / folder, fs::path(dir_) / folder, fs::copy_options::recursive, error);
     ASSERT_FALSE(error) << "the game's assets in " << (assets / folder) << ": " << error.message();
   }
-  old_dir_ = fs::current_path().string();
-  fs::current_path(dir_);
-}
-
-void WholeGameTest::TearDown() {
-  fs::current_path(old_dir_);
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+  in_scratch_.emplace(scratch_.path());
+  ASSERT_TRUE(in_scratch_->ok());
 }
 
 int WholeGameTest::RunWatched(const Script& script, int frames) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/state.h"
+#include "tests/support/temp_dir.h"
 #include "tools/headless-runner/options.h"
 
 namespace e2e {
@@ -33,7 +35,6 @@ struct Seen {
 class WholeGameTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Runs WinMain in this process; `seen_` gets one entry per frame.
   int RunWatched(const Script& script, int frames);
@@ -45,11 +46,12 @@ class WholeGameTest : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& bytes) const;
   bool Exists(const std::string& name) const;
 
-  std::string dir_;
+  std::string dir_;  // the copy of the game's folder, and the working folder
   std::vector<Seen> seen_;
 
  private:
-  std::string old_dir_;
+  test_support::TempDir scratch_{"karuneo-e2e"};
+  std::optional<test_support::WorkingDir> in_scratch_;
 };
 
 // Title left at frame 3 (the missing hi-score file costs 2 s), story in frames 4 to 53, menu from

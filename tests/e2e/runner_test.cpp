@@ -54,10 +54,29 @@ TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
   for (const char* arguments :
        {"--frames", "--frames abc", "--frames -3", "--clock 1x", "--bogus", "--shot 12",
         "--shot x:a.png", "--keys missing.keys", "--keys bad1.keys", "--keys bad2.keys",
-        "--keys bad3.keys", "--keys bad4.keys"}) {
+        "--keys bad3.keys", "--keys bad4.keys", "--keys /dev/zero", "--keys bmp"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(RunProgram(arguments), 2);
     EXPECT_NE(ReadFile("stderr.txt").find("karuneo-headless: "), std::string::npos);
+  }
+}
+
+// An output asked for and not written is a failure, said in one line.
+TEST_F(WholeGameTest, AnOutputNotWrittenIsExitOne) {
+  WriteFile("esc.keys", "30 down Esc\n");
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"--shot 10:/dev/full", "karuneo-headless: cannot write '/dev/full'"},
+      {"--shot 10:nowhere/a.png", "karuneo-headless: cannot write 'nowhere/a.png'"},
+      {"--wav /dev/full", "karuneo-headless: cannot write '/dev/full'"},
+      {"--log /dev/full", "karuneo-headless: cannot write '/dev/full'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(RunProgram(std::string("--keys esc.keys ") + c.arguments), 1);
+    EXPECT_EQ(ReadFile("stderr.txt"), std::string(c.said) + "\n");
   }
 }
 

@@ -11,13 +11,10 @@
 
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "tests/support/display.h"
 
 namespace game_test {
 namespace {
-
-LRESULT TestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcA(window, message, wparam, lparam);
-}
 
 void Pump() {
   MSG msg{};
@@ -29,27 +26,11 @@ void Pump() {
 
 void GameTest::SetUp() {
   headless::Install({});
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = TestWindowProc;
-  window_class.lpszClassName = "test";
-  ASSERT_NE(RegisterClassA(&window_class), 0);
-  ASSERT_NE(
-      CreateWindowExA(0, "test", "test", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr),
-      nullptr);
+  ASSERT_NE(test_support::OpenTestWindow("test", 0), nullptr);
   fake::Reset();
   GameState = GameStateRecord{};
-  char buffer[4096];
-  old_dir_ = getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
-  std::string pattern = (std::filesystem::temp_directory_path() / "karuneo-game-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
-}
-
-void GameTest::TearDown() {
-  if (!old_dir_.empty() && chdir(old_dir_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  ASSERT_TRUE(scratch_.ok() && in_scratch_.ok());
+  dir_ = scratch_.string();
 }
 
 void GameTest::Hold(int virtual_key) {

@@ -10,13 +10,13 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "tests/game/fake_layers.h"
+#include "tests/support/temp_dir.h"
 
 namespace game_test {
 
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Key state as the game polls it: the message is taken from the queue at once.
   void Hold(int virtual_key);
@@ -34,10 +34,11 @@ class GameTest : public ::testing::Test {
   std::string ReadFile(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& bytes) const;
 
-  std::string dir_;
+  std::string dir_;  // the working folder, a fresh one for each test
 
  private:
-  std::string old_dir_;
+  test_support::TempDir scratch_{"karuneo-game"};
+  test_support::WorkingDir in_scratch_{scratch_.path()};
 };
 
 // The fireball blits of the last UpdateShots, as (x, y) of the player's and devils' rows.

@@ -10,34 +10,15 @@
 #include "platform/headless/headless.h"
 #include "platform/soft/faults.h"
 #include "platform/window.h"
+#include "tests/support/display.h"
 
 namespace gfx_test {
 
-namespace {
-
-LRESULT TestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcA(window, message, wparam, lparam);
-}
-
-int scratch_counter = 0;
-
-}  // namespace
-
 void GfxTest::SetUp() {
   headless::Install();
-  old_dir_ = std::filesystem::current_path();
-  scratch_ = std::filesystem::temp_directory_path() /
-             ("karuneo-gfx-" + std::to_string(getpid()) + "-" + std::to_string(++scratch_counter));
-  std::filesystem::remove_all(scratch_);
-  std::filesystem::create_directories(scratch_);
-  std::filesystem::current_path(scratch_);
+  ASSERT_TRUE(scratch_.ok() && in_scratch_.ok());
 
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = TestWindowProc;
-  window_class.lpszClassName = "gfx-test";
-  RegisterClassA(&window_class);
-  window_ = CreateWindowExA(0, "gfx-test", "gfx-test", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
-                            nullptr, nullptr, nullptr, nullptr);
+  window_ = test_support::OpenTestWindow("gfx-test", WS_POPUP | WS_VISIBLE);
   SetFocus(window_);
   DDSetRegistryOwner(&window_, &fatal_error_);
 }
@@ -55,8 +36,6 @@ void GfxTest::TearDown() {
   hWndDD = nullptr;
   for (POINT& point : ptPolygon) point = POINT{0, 0};
   DDSetRegistryOwner(nullptr, nullptr);
-  std::filesystem::current_path(old_dir_);
-  std::filesystem::remove_all(scratch_);
 }
 
 void GfxTest::InitDisplay(std::int32_t bpp) {

@@ -12,6 +12,7 @@
 #include "gfx/gfx.h"
 #include "platform/text.h"
 #include "tests/gfx/bmp_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace gfx_test {
 
@@ -35,8 +36,8 @@ class GfxTest : public ::testing::Test {
   std::int32_t fatal_error_ = 0;
 
  private:
-  std::filesystem::path old_dir_;
-  std::filesystem::path scratch_;
+  test_support::TempDir scratch_{"karuneo-gfx"};
+  test_support::WorkingDir in_scratch_{scratch_.path()};
 };
 
 // The pixel bytes of a surface, row by row, `width` bytes of each row (8 bits per pixel).

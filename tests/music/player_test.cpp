@@ -19,6 +19,7 @@
 #include "platform/soft/music/hooks.h"
 #include "platform/window.h"
 #include "tests/music/midi_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ class Player : public testing::Test {
  protected:
   void SetUp() override {
     headless::Install();
-    dir_ =
-        fs::temp_directory_path() / ("karuneo-music-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    previous_ = fs::current_path();
+    ASSERT_TRUE(scratch_.ok() && in_scratch_.ok());
     Enter(dir_);
     soft::StartMidiRecording();
   }
@@ -55,8 +51,6 @@ class Player : public testing::Test {
     DMRelease();
     soft::StopMidiRecording();
     soft::SetSoundFontPath("");
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
   void Enter(const fs::path& dir) {
     fs::create_directories(dir);
@@ -100,8 +94,10 @@ class Player : public testing::Test {
     return out;
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  test_support::TempDir scratch_{"karuneo-music"};
+  // Back to the working folder of before at the end, wherever Enter went.
+  test_support::WorkingDir in_scratch_{scratch_.path()};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(Player, StartsPresetsTheDescriptorAndPlaysALoudLoop) {
@@ -411,8 +407,8 @@ TEST(MusicObjects, CoCreateInstanceMakesOnlyTheMusicObjects) {
 
 TEST(MusicObjects, SegmentTimesStayWithinTheSegment) {
   headless::Install();
-  const fs::path dir =
-      fs::temp_directory_path() / ("karuneo-segment-" + std::to_string(::getpid()));
+  const test_support::TempDir scratch("karuneo-segment");
+  const fs::path& dir = scratch.path();
   WriteFile(dir / "midi" / "piece.mid", midi_test::SimplePiece(1));  // division 480, 4 beats
   MusicLoader* loader = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC_SERVER,
@@ -445,12 +441,12 @@ TEST(MusicObjects, SegmentTimesStayWithinTheSegment) {
   EXPECT_EQ(segment->SetParam(GUID_DirectMusicAllTypes, 0xFFFFFFFF, 0, 0, nullptr), E_NOTIMPL);
   segment->Release();
   loader->Release();
-  fs::remove_all(dir);
 }
 
 TEST(MusicObjects, TheWorkingDirectoryAsSearchDirectoryMeansTheDataFolder) {
   headless::Install();
-  const fs::path data = fs::temp_directory_path() / ("karuneo-data-" + std::to_string(::getpid()));
+  const test_support::TempDir scratch("karuneo-data");
+  const fs::path& data = scratch.path();
   WriteFile(data / "midi" / "piece.mid", midi_test::SimplePiece(1));
   soft::SetFolders({data.string(), ""});
   MusicLoader* loader = nullptr;
@@ -475,7 +471,6 @@ TEST(MusicObjects, TheWorkingDirectoryAsSearchDirectoryMeansTheDataFolder) {
   }
   loader->Release();
   soft::SetFolders({});
-  fs::remove_all(data);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,8 +54,8 @@ TEST(SoundFontSearch, FoldersFollowTheDesktopsDataFolders) {
 }
 
 TEST(SoundFontSearch, CandidatesComeInAStableOrderEachFileOnce) {
-  const fs::path root = fs::temp_directory_path() / ("karuneo-sf2-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const test_support::TempDir scratch("karuneo-sf2");
+  const fs::path& root = scratch.path();
   const fs::path a = root / "a";
   const fs::path b = root / "b";
   fs::create_directories(a / "folder.sf2");  // a folder is not a SoundFont
@@ -70,7 +72,6 @@ TEST(SoundFontSearch, CandidatesComeInAStableOrderEachFileOnce) {
                             (a / "zzz.sf2").string(), (b / "aaa.sf2").string()};
   EXPECT_EQ(found, expected);
   EXPECT_TRUE(host::xdg::SoundFontCandidates({}).empty());
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ using namespace std::string_literals;
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/faults.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Install();
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("karuneo-files-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    ASSERT_TRUE(dir_.ok() && in_dir_.ok());
     fs::create_directories(dir_ / "wave");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -45,7 +39,8 @@ class FilesTest : public ::testing::Test {
     return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   }
 
-  fs::path old_, dir_;
+  test_support::TempDir dir_{"karuneo-files"};
+  test_support::WorkingDir in_dir_{dir_.path()};
 };
 
 TEST(HostPath, MapsEveryBackslash) {

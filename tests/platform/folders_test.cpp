@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/core/folders.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ class FoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Install();
-    root_ = fs::temp_directory_path() / ("karuneo-folders-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    ASSERT_TRUE(scratch_.ok());
+    root_ = scratch_.path();
     // A build's run folder, an install, a bare program, a folder without the game, a home.
     for (const char* dir : {"build/run/bmp", "prefix/bin", "prefix/share/karuneo/bmp", "loose/bin",
                             "elsewhere", "home"})
@@ -31,12 +32,10 @@ class FoldersTest : public ::testing::Test {
     for (const char* exe : {"build/run/karuneo", "prefix/bin/karuneo", "loose/bin/karuneo"})
       std::ofstream(root_ / exe) << "";
   }
-  void TearDown() override {
-    soft::SetFolders({});
-    fs::remove_all(root_);
-  }
+  void TearDown() override { soft::SetFolders({}); }
   std::string At(const char* relative) const { return (root_ / relative).string(); }
 
+  test_support::TempDir scratch_{"karuneo-folders"};
   fs::path root_;
 };
 

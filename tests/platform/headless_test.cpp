@@ -15,14 +15,11 @@
 #include "platform/clock.h"
 #include "platform/debug.h"
 #include "platform/soft/mixer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempFile(const char* name) {
-  return fs::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +60,8 @@ TEST(HeadlessPicture, SavedPngReadsBackTheSamePixels) {
   headless::Install();
   const SmallPicture small;
   platform::CurrentBackend().Present(small.Get());
-  const fs::path path = TempFile("shot.png");
+  const test_support::TempDir dir("karuneo-headless");
+  const fs::path path = dir / "shot.png";
   ASSERT_TRUE(headless::SavePng(path, headless::LastPictureRgb(), 3, 2));
   EXPECT_FALSE(headless::SavePng(path, headless::LastPictureRgb(), 3, 3));  // too few pixels
 
@@ -78,7 +76,6 @@ TEST(HeadlessPicture, SavedPngReadsBackTheSamePixels) {
   const std::vector<std::uint8_t> expected = {0x11, 0x22, 0x33, 0xFF, 0x00, 0x80, 0x00, 0xFE, 0x01,
                                               0x00, 0xFE, 0x01, 0xFF, 0x00, 0x80, 0x11, 0x22, 0x33};
   EXPECT_EQ(rgb, expected);
-  fs::remove(path);
 }
 
 // Plays a constant level on both channels.
@@ -110,7 +107,8 @@ TEST(HeadlessAudio, CapturedOnTheVirtualClock) {
 }
 
 TEST(HeadlessAudio, SavedWavIsPcm16StereoAt48k) {
-  const fs::path path = TempFile("audio.wav");
+  const test_support::TempDir dir("karuneo-headless");
+  const fs::path path = dir / "audio.wav";
   ASSERT_TRUE(headless::SaveWav(path, {1, -1, 32767, -32768}));
   const std::string bytes = ReadAll(path);
   const std::string expected =
@@ -118,7 +116,6 @@ TEST(HeadlessAudio, SavedWavIsPcm16StereoAt48k) {
       std::string("\x80\xBB\0\0\0\xEE\x02\0\x04\0\x10\0data\x08\0\0\0", 20) +
       std::string("\x01\0\xFF\xFF\xFF\x7F\0\x80", 8);
   EXPECT_EQ(bytes, expected);
-  fs::remove(path);
 }
 
 TEST(HeadlessRecords, DebugLinesAndBoxesAsGiven) {

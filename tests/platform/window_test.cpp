@@ -170,6 +170,17 @@ TEST_F(WindowTest, QuitWaitsBehindQueuedMessagesButAlwaysCountsAsWaiting) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+TEST_F(WindowTest, GetMessageAlsoTakesWhatTheBackendHoldsBeforeAPostedQuit) {
+  HWND window = Open();
+  ASSERT_NE(window, nullptr);
+  PostQuitMessage(0);
+  headless::ScheduleKey(0, 'Q', true);
+  MSG msg{};
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, WM_KEYDOWN);
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+}
+
 TEST_F(WindowTest, ScriptedKeysArriveBeforeTheirFrameAndTheKeyStateChangesWhenTaken) {
   HWND window = Open();
   ASSERT_NE(window, nullptr);

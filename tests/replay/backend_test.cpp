@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/replay/replay.h"
+#include "tests/support/temp_dir.h"
 
 namespace replay {
 namespace {
@@ -66,15 +67,8 @@ const platform::Picture kPicture{nullptr, 0, 0, 0, nullptr};
 class ReplayBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/karuneo-replay-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(dir_.ok() && in_dir_.ok());
     platform::SetBackend(&inner_);
-  }
-  void TearDown() override {
-    std::error_code ignored;  // a scratch folder left behind is no failure of the test
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   static std::string Read(const std::string& path) {
@@ -101,7 +95,8 @@ class ReplayBackendTest : public ::testing::Test {
     return {[this] { return digest_; }, {"velno.dat"}};
   }
 
-  std::string dir_;
+  test_support::TempDir dir_{"karuneo-replay"};
+  test_support::WorkingDir in_dir_{dir_.path()};
   ScriptedBackend inner_;
   std::uint64_t digest_ = 0x1234;
 };

@@ -1,11 +1,9 @@
 # karuneo --replay and --record: a file that cannot be played, or a recording that cannot be made,
 # is named on stderr in one line with exit code 2 before any window (the display is taken away,
 # so a window would fail with exit code 1 instead).
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
+test_start --cd
 printf 'karuneo-replay 1 start 0\n5 down Enter\n6 up Enter\n7 jump\n' >unknown.replay
 printf 'karuneo-replay 3 start 0\n' >version.replay
 printf 'karuneo-replay 1 start 0\n5 down Ent' >cut.replay
@@ -14,7 +12,7 @@ while IFS='|' read -r args expected; do
   env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" $args >out 2>err
   code=$?
   if [ $code != 2 ] || [ "$(cat err)" != "karuneo: $expected" ] || [ -s out ]; then
-    echo "FAIL: '$args': exit $code, stderr:"; cat err; fail=1
+    bad "'$args': exit $code, stderr:"; cat err
   else
     echo "PASS: '$args': $(cat err)"
   fi
@@ -26,4 +24,4 @@ done <<'CASES'
 --record no/such/dir/x.replay|cannot create the replay 'no/such/dir/x.replay': No such file or directory
 --record /dev/full|cannot write the replay '/dev/full': No space left on device
 CASES
-exit $fail
+test_end

@@ -10,6 +10,7 @@
 
 #include "platform/keys.h"
 #include "platform/replay/replay.h"
+#include "tests/support/temp_dir.h"
 
 namespace replay {
 namespace {
@@ -141,9 +142,9 @@ TEST(ReplayFormatTest, DamagedFilesNameTheirLine) {
 
 // Only a regular file of a bounded size is read: a device never ends, a FIFO blocks its open.
 TEST(ReplayFormatTest, LoadReadsOnlyABoundedRegularFile) {
-  char pattern[] = "/tmp/karuneo-load-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const test_support::TempDir scratch("karuneo-load");
+  ASSERT_TRUE(scratch.ok());
+  const std::string dir = scratch.string();
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir + "/folder");
   {
@@ -167,7 +168,6 @@ TEST(ReplayFormatTest, LoadReadsOnlyABoundedRegularFile) {
     EXPECT_FALSE(Load(c.path, error));
     EXPECT_EQ(error, c.error);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayFormatTest, WhatTheRecorderWritesReadsBack) {

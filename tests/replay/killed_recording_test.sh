@@ -1,22 +1,17 @@
 # A recording whose program is killed: the file holds whole lines only, up to a flush at most half
 # a second old, and plays back to its last frame (exit code 0, one line saying it was cut short).
-set -u
-work=$(mktemp -d)
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
+test_start --cd
 pid=
-cleanup() { if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi; rm -rf "$work"; }
-trap cleanup EXIT
-cp -r "$KARUNEO_RUN_DIR/bmp" "$KARUNEO_RUN_DIR/wave" "$KARUNEO_RUN_DIR/midi" "$work/"
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; tail -n 5 r.replay; exit 1; }
+test_cleanup() { if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi; }
+fail_details() { tail -n 5 r.replay; }
+cp -r "$KARUNEO_RUN_DIR/bmp" "$KARUNEO_RUN_DIR/wave" "$KARUNEO_RUN_DIR/midi" "$WORK/"
 # Into stage 1 and on, far longer than the test waits.
 printf '2 down Enter\n3 up Enter\n60 down Enter\n61 up Enter\n' >k.keys
 "$KARUNEO_HEADLESS" --keys k.keys --frames 100000000 --record r.replay >/dev/null 2>&1 &
 pid=$!
-for i in $(seq 1200); do
-  if [ "$(grep -c ' digest ' r.replay 2>/dev/null)" -ge 3 ]; then break; fi
-  sleep 0.05
-done
-[ "$(grep -c ' digest ' r.replay 2>/dev/null)" -ge 3 ] || fail "no third digest within a minute"
+wait_for_count r.replay 60 3 ' digest ' || fail "no third digest within a minute"
 kill -KILL "$pid"; wait "$pid" 2>/dev/null; pid=
 [ "$(tail -c 1 r.replay | od -An -c | tr -d ' ')" = '\n' ] || fail "the file ends inside a line"
 if grep -q ' end$' r.replay; then fail "a killed recording has an end"; fi

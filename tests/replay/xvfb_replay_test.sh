@@ -5,15 +5,12 @@
 # back in the window, it ends by itself with exit code 0 and leaves the folder's score file alone.
 # Every step waits for what the recording says (frames, lines), so a slow machine only takes
 # longer.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../sdl/xvfb_lib.sh"
 xvfb_test_setup
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   echo "--- the recording (last lines)"; tail -n 8 "$REC" 2>/dev/null
   echo "--- stderr (last lines)"; tail -n 5 "$WORK/err.log" 2>/dev/null
-  exit 1
 }
 
 # Three copies of the game's folder: the live session, its headless and its window playback.
@@ -38,13 +35,8 @@ wait_for_frame() {
   fail "the recording did not reach frame $target"
 }
 # Waits until the recording has $2 lines matching $1 (each press is on the disk within a second).
-wait_for_count() {
-  local end=$((SECONDS + 60))
-  while [ $SECONDS -lt $end ]; do
-    if [ "$(grep -c -- "$1" "$REC" 2>/dev/null)" -ge "$2" ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "the recording has fewer than $2 lines matching '$1'"
+wait_for_recorded() {
+  wait_for_count "$REC" 60 "$2" "$1" || fail "the recording has fewer than $2 lines matching '$1'"
 }
 # Keys are held for a few frames, as a player's are: the game reads the key state once a frame.
 press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
@@ -58,10 +50,10 @@ GAME_PID=$!
 
 wait_for_frame 60
 press Return                      # the title, left on the release
-wait_for_count ' up Enter$' 1
+wait_for_recorded ' up Enter$' 1
 wait_for_frame $(($(frame_of ' up Enter$') + 120))  # the story has typed out; the menu shows
 press Return                      # " Start": stage 1
-wait_for_count ' up Enter$' 2
+wait_for_recorded ' up Enter$' 2
 # Stage 1 gives 12 seconds of the wall clock: two launches under the guard, then Tab. Q's
 # fireball takes two devils.
 xdotool keydown space
@@ -69,13 +61,13 @@ sleep 0.3; launch q
 sleep 2; launch e
 sleep 2; press Tab
 xdotool keyup space
-wait_for_count ' up Tab$' 1
+wait_for_recorded ' up Tab$' 1
 wait_for_frame $(($(frame_of ' up Tab$') + 60))
 press Return                      # the title again, then the menu at once
-wait_for_count ' up Enter$' 3
+wait_for_recorded ' up Enter$' 3
 wait_for_frame $(($(frame_of ' up Enter$') + 60))
 press Down
-wait_for_count ' up Down$' 1
+wait_for_recorded ' up Down$' 1
 press Return                      # " Load": no progress file, so two waits of 2 s
 # The line of a wait is on the disk before the wait starts; the window then shows the frame
 # before it until the waits are over.
@@ -90,7 +82,7 @@ GAME_PID=
 end_frame=$(awk '$2 == "end" { print $1 }' "$REC")
 [ -n "$end_frame" ] || fail "the recording has no end"
 grep -q ' down Esc$' "$REC" || fail "the Esc is not in the recording"
-# KARUNEO_KEEP_REPLAY=FILE keeps the recording (tests/replays/ holds one made so).
+# KARUNEO_KEEP_REPLAY=FILE keeps the recording (tests/replay/sessions/ holds one made so).
 if [ -n "${KARUNEO_KEEP_REPLAY:-}" ]; then cp "$REC" "$KARUNEO_KEEP_REPLAY"; fi
 echo "recorded: $(wc -l <"$REC") lines, $end_frame frames, the waits at frame $wait_frame"
 

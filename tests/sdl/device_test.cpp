@@ -19,6 +19,7 @@
 #include "platform/soft/mixer.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::sdl {
 namespace {
@@ -64,7 +65,8 @@ std::string ReadFile(const std::string& path) {
 
 TEST(SdlNoDisplayTest, DebugOutputOnlyWhenAskedBoxesAlwaysInUtf8) {
   NoDisplay();
-  const std::string log_path = testing::TempDir() + "karuneo-report-" + std::to_string(getpid());
+  const test_support::TempDir scratch("karuneo-report");
+  const std::string log_path = (scratch / "report.log").string();
   const std::string box = "カルネオ: ビットマップがありません\n";
   const std::string debug = "☆DSInit : OK!!\n★サーフェスの生成エラーです[bmp\\a.bmp]\n";
   struct Case {
@@ -102,13 +104,13 @@ TEST(SdlNoDisplayTest, DebugOutputOnlyWhenAskedBoxesAlwaysInUtf8) {
   CurrentBackend().DebugOutput("more\n");
   Install();
   EXPECT_EQ(ReadFile(log_path), "[message box] " + box + debug + "more\n");
-  std::remove(log_path.c_str());
 }
 
 TEST(SdlDummyVideoTest, NoFontIsSaidInOneLineAndTheWindowStillOpens) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   // A fontconfig that knows no font at all.
-  const std::string conf = testing::TempDir() + "karuneo-nofonts-" + std::to_string(getpid());
+  const test_support::TempDir scratch("karuneo-nofonts");
+  const std::string conf = (scratch / "fonts.conf").string();
   std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
   setenv("FONTCONFIG_FILE", conf.c_str(), 1);
   Install();
@@ -118,7 +120,6 @@ TEST(SdlDummyVideoTest, NoFontIsSaidInOneLineAndTheWindowStillOpens) {
             "karuneo: no font (Unifont JP or Unifont) is known to fontconfig; texts are not "
             "drawn\n");
   CurrentBackend().CloseWindow();
-  std::remove(conf.c_str());
 }
 
 TEST(SdlClockTest, CalendarTimeAndRealSleep) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::sdl {
 namespace {
@@ -43,9 +45,8 @@ class ControllerGameTest : public ::testing::Test {
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     const char* env = std::getenv("KARUNEO_RUN_DIR");
     ASSERT_NE(env, nullptr);
-    std::string pattern = (fs::temp_directory_path() / "karuneo-pad-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(scratch_.ok());
+    dir_ = scratch_.string();
     for (const char* folder : {"bmp", "wave", "midi"}) {
       std::error_code error;
       fs::copy(fs::path(env) / folder, fs::path(dir_) / folder, fs::copy_options::recursive, error);
@@ -53,16 +54,13 @@ class ControllerGameTest : public ::testing::Test {
     }
     // A hi-score file, so that leaving the title costs no two-second wait.
     std::ofstream(fs::path(dir_) / "velno.dat") << "0\n";
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
+    in_scratch_.emplace(scratch_.path());
+    ASSERT_TRUE(in_scratch_->ok());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   }
 
   void TearDown() override {
     if (pad_ != nullptr) SDL_JoystickClose(pad_);
-    fs::current_path(old_dir_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Plugs in a pad and takes it in hand.
@@ -133,8 +131,9 @@ class ControllerGameTest : public ::testing::Test {
   SDL_Joystick* pad_ = nullptr;
 
  private:
+  test_support::TempDir scratch_{"karuneo-pad-game"};
+  std::optional<test_support::WorkingDir> in_scratch_;
   std::string dir_;
-  fs::path old_dir_;
 };
 
 TEST_F(ControllerGameTest, StartLeavesTheTitleBStartsTheStageTheStickLaunchesUpLeft) {

@@ -9,6 +9,7 @@
 
 #include "platform/keys.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/key_holders.h"
 
 namespace platform::sdl {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::sdl {
 namespace {
@@ -159,9 +160,9 @@ TEST_F(GamepadsTest, ARemovedPadLetsGoOfItsKeysEvenUnannounced) {
 }
 
 TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
-  std::string pattern = (fs::temp_directory_path() / "karuneo-pads-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test_support::TempDir scratch("karuneo-pads");
+  ASSERT_TRUE(scratch.ok());
+  const fs::path& dir = scratch.path();
   const std::string good =
       "# two pads\n"
       "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,start:b7,leftx:a0,platform:Linux,\n"
@@ -181,6 +182,8 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
       {"damaged", "damaged.txt", std::string("03000000ffff\0\xff\xfe,,a:b", 20) + "\n:::\n,,,\n",
        false, "controller mappings from PATH: 0"},
       {"cut short", "short.txt", good.substr(0, 40), false, "controller mappings from PATH: 0"},
+      {"huge", "huge.txt", good, false,
+       "controller mappings file PATH skipped: 16777217 bytes, more than 16777216"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,6 +192,7 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
       fs::create_directory(path);
     } else if (std::string(c.what) != "missing") {
       std::ofstream(path, std::ios::binary) << c.bytes;
+      if (std::string(c.what) == "huge") fs::resize_file(path, kMaxMappingsBytes + 1);  // sparse
     }
     notes_.clear();
     EXPECT_TRUE(Start(path));
@@ -199,8 +203,6 @@ TEST_F(GamepadsTest, TheMappingsFileIsReadIfThereAndNeverBreaksTheStart) {
     std::vector<Event> ignored;
     pads_.Stop(holders_, ignored);
   }
-  std::error_code error;
-  fs::remove_all(dir, error);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 # Without any sound device (no sound server to reach, an ALSA card that does not exist) the game
 # plays silently and says so in exactly one line on stderr; what the sound library says on the
 # way is debug output, in the log. On SDL's dummy video driver, so no X server is needed.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
-WORK=$(mktemp -d)
-GAME_PID=
+# For its ASan setting and its ending of GAME_PID at exit; no X server is started.
 source "$here/xvfb_lib.sh"
-trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$WORK/err.log"; exit 1; }
+test_start
+GAME_PID=
+fail_details() { echo "--- stderr"; cat "$WORK/err.log"; }
 
 mkdir -p "$WORK/run" "$WORK/home" "$WORK/runtime"
 chmod 700 "$WORK/runtime"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/sdl/image_io.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::sdl {
 namespace {
@@ -34,8 +35,7 @@ TEST(ScreenshotTest, NamesByTheSecondWithASuffixFromTheSecondOn) {
 class ScreenshotFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("karuneo-shots-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
+    ASSERT_TRUE(scratch_.ok());
     // A picture whose pitch is wider than its rows, as a surface's may be.
     for (int i = 0; i < 256; ++i)
       palette_[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
@@ -44,11 +44,11 @@ class ScreenshotFiles : public ::testing::Test {
       for (int x = 0; x < kPitch; ++x)
         pixels_[y * kPitch + x] = x < kWidth ? static_cast<std::uint8_t>(x * 3 + y) : 0xEE;
   }
-  void TearDown() override { fs::remove_all(dir_); }
   Picture TestPicture() const { return Picture{pixels_, kWidth, kHeight, kPitch, palette_}; }
 
   static constexpr int kWidth = 640, kHeight = 480, kPitch = 648;
-  fs::path dir_;
+  test_support::TempDir scratch_{"karuneo-shots"};
+  const fs::path dir_ = scratch_ / "shots";  // not made: the tests make it, or see it is not
   PALETTEENTRY palette_[256];
   std::uint8_t pixels_[kPitch * kHeight];
 };

@@ -1,18 +1,12 @@
 # The SDL backend in a real X server, driven by the test driver: the picture's place and pixels,
 # keys by position, Alt+Enter, Esc.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
-xvfb_require_tools
-WORK=$(mktemp -d)
-DRIVER_PID=
-cleanup() {
-  if [ -n "$DRIVER_PID" ]; then kill "$DRIVER_PID" 2>/dev/null; fi
-  xvfb_stop
-  rm -rf "$WORK"
+xvfb_test_setup
+fail_details() {
+  cat "$WORK/compare.out" 2>/dev/null
+  echo "--- driver output"; cat "$WORK/out.log" "$WORK/err.log"
 }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- driver output"; cat "$WORK/out.log" "$WORK/err.log"; exit 1; }
 
 "$KARUNEO_SDL_DRIVER" --expected "$WORK/expected.png" || fail "cannot write the test picture"
 
@@ -25,10 +19,9 @@ run_on_screen() {
   SDL_AUDIODRIVER=dummy "$KARUNEO_SDL_DRIVER" >"$WORK/out.log" 2>"$WORK/err.log" &
   DRIVER_PID=$!
   wait_for_line "$WORK/out.log" 15 '^layout' || fail "no picture shown"
-  sleep 0.5
-  xvfb_shot "$WORK/shot.xwd"
-  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.xwd" --tolerance 4 --max-mismatch 0 "$@" \
-    "$WORK/expected.png" || fail "the picture on a $screen screen is not where and what it should be"
+  # A screenshot right after the layout may show the picture half drawn: until it matches.
+  wait_for_shot 10 --tolerance 4 --max-mismatch 0 "$@" "$WORK/expected.png" ||
+    fail "the picture on a $screen screen is not where and what it should be"
 }
 
 # 1280 x 960: exactly twice, every pixel exact, the checkerboard not blended at all.
@@ -47,8 +40,7 @@ got_keys=$(grep -E '^(down|up) ' "$WORK/out.log" | tr '\n' ' ')
 xdotool key alt+Return
 wait_for_line "$WORK/out.log" 5 'windowed$' || fail "Alt+Enter did not leave fullscreen"
 xdotool key alt+Return
-wait_for_line "$WORK/out.log" 5 'windowed$' >/dev/null
-sleep 0.5
+wait_for_count "$WORK/out.log" 5 2 '^layout .* fullscreen$' || fail "second Alt+Enter did not return"
 n_enter=$(grep -c '^down 13$' "$WORK/out.log")
 [ "$n_enter" = 2 ] || fail "Alt+Enter reached the game"
 tail -n 1 "$WORK/out.log" | grep -q 'fullscreen$' || fail "second Alt+Enter did not return"

@@ -2,15 +2,12 @@
 # the play field with the ship at its place after the menu's Enter, and Esc ending the program
 # with exit code 0 within two seconds; then the title again with each presentation forced. The screenshots are compared with the headless runner's
 # frames. Each state is waited for, so a slow machine (fewer frames a second) only takes longer.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_test_setup
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   cat "$WORK/compare.out" 2>/dev/null
   echo "--- stderr of karuneo (last lines)"; tail -n 5 "${ERR_LOG:-$WORK/err.log}" 2>/dev/null
-  exit 1
 }
 
 # The game runs in a copy of its folder, so no score file is left behind in build/run.

@@ -3,15 +3,12 @@
 # save folder whose pixels are the headless runner's frame of the title; a Tab abort from stage 1
 # writes the hi-score into ~/.local/share/karuneo; nothing of the debug output reaches stderr; the
 # folder it was started from stays empty. Each state is waited for, with room for a slow machine.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_test_setup
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   cat "$WORK/compare.out" 2>/dev/null
   echo "--- stderr of karuneo"; cat "$WORK/err.log" 2>/dev/null
-  exit 1
 }
 
 prefix="$WORK/prefix"

@@ -1,4 +1,8 @@
-# Helpers for the tests in a real X server: a private Xvfb, screenshots, keys. Sourced.
+# shellcheck shell=bash
+# Helpers for the tests in a real X server: a private Xvfb, screenshots, keys. Sourced; it
+# sources tests/lib.sh.
+# shellcheck source=../lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 # Under AddressSanitizer the window's system libraries (D-Bus, Mesa) report allocations of their
 # own as leaks at exit; our code's leaks are found by the headless tests.
@@ -16,7 +20,7 @@ xvfb_require_tools() {
 }
 
 # Starts Xvfb with a screen of $1 (e.g. 1280x960x24) on a display it finds free itself; sets
-# DISPLAY and XVFB_PID. The caller's EXIT trap must call xvfb_stop.
+# DISPLAY and XVFB_PID; test_cleanup stops it at exit.
 xvfb_start() {
   local screen=$1 fd_file="$WORK/displayfd" i
   : >"$fd_file"
@@ -43,43 +47,24 @@ xvfb_stop() {
 # Screenshot of the whole X screen into $1 (xwd format).
 xvfb_shot() { xwd -root -silent >"$1"; }
 
-# Waits up to $2 seconds for a line matching the pattern $3 in file $1.
-wait_for_line() {
-  local file=$1 seconds=$2 pattern=$3 i
-  for i in $(seq $((seconds * 20))); do
-    if grep -q -- "$pattern" "$file" 2>/dev/null; then return 0; fi
-    sleep 0.05
-  done
-  echo "FAIL: no line matching '$pattern' in $file after ${seconds}s"; cat "$file"
-  return 1
-}
-
-# Waits up to $2 seconds for process $1 to end; its exit code is in EXIT_CODE.
-wait_for_exit() {
-  local pid=$1 seconds=$2 i
-  for i in $(seq $((seconds * 20))); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"; EXIT_CODE=$?; return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
-
-# The start of a test that runs the game: the tools, a scratch folder in WORK, and an EXIT trap
-# that ends the game (GAME_PID, when set), then Xvfb, then removes WORK. Exits 77 without the tools.
+# The start of a test that runs the game or the test driver: the tools, then test_start; at exit
+# the program (GAME_PID or DRIVER_PID, when set) is ended, then Xvfb, then WORK is removed.
+# Exits 77 without the tools.
 xvfb_test_setup() {
   xvfb_require_tools
-  WORK=$(mktemp -d)
+  test_start
   GAME_PID=
-  trap xvfb_test_cleanup EXIT
+  DRIVER_PID=
 }
 
-xvfb_test_cleanup() {
-  # The game first, while its X server is still there to close down against.
-  if [ -n "${GAME_PID:-}" ]; then kill "$GAME_PID" 2>/dev/null; wait_for_exit "$GAME_PID" 5; fi
+# Run at exit by test_start's trap (tests/lib.sh).
+test_cleanup() {
+  # The program first, while its X server is still there to close down against.
+  local pid
+  for pid in "${GAME_PID:-}" "${DRIVER_PID:-}"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait_for_exit "$pid" 5; fi
+  done
   xvfb_stop
-  rm -rf "$WORK"
 }
 
 # A screenshot of the X screen compared with pictures: the arguments are karuneo-shot-compare's

@@ -2,19 +2,10 @@
 # through SDL's renderer and through the software presenter, on screens where it is shown 1:1, at
 # exactly twice its size, and at 2.25 times pillarboxed. Every pixel of the two screenshots lies
 # within 2 per channel of the other; at whole multiples they are the same.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
-xvfb_require_tools
-WORK=$(mktemp -d)
-DRIVER_PID=
-cleanup() {
-  if [ -n "$DRIVER_PID" ]; then kill "$DRIVER_PID" 2>/dev/null; wait_for_exit "$DRIVER_PID" 5; fi
-  xvfb_stop
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- driver output"; cat "$WORK/out.log" "$WORK/err.log"; exit 1; }
+xvfb_test_setup
+fail_details() { echo "--- driver output"; cat "$WORK/out.log" "$WORK/err.log"; }
 
 "$KARUNEO_SDL_DRIVER" --expected "$WORK/expected.png" || fail "cannot write the test picture"
 

@@ -1,15 +1,12 @@
 # The game with a SoundFont that cannot be loaded (and the volumes turned down), in a real X
 # server: one line about the SoundFont on stderr and nothing from FluidSynth or GLib there, the
 # title shows as the headless runner draws it, and Esc ends the program with exit code 0.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_test_setup
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   cat "$WORK/compare.out" 2>/dev/null
   echo "--- stderr of karuneo"; cat "$WORK/err.log" 2>/dev/null
-  exit 1
 }
 
 mkdir -p "$WORK/run" "$WORK/ref"

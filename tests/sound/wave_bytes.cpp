@@ -1,7 +1,7 @@
 // Wave fixtures built byte by byte (RIFF chunks, tones) and the scratch folder they are written in.
 #include "tests/sound/wave_bytes.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -76,21 +76,14 @@ ExactImage::ExactImage(const Bytes& bytes)
   if (!bytes.empty()) std::memcpy(block.get(), bytes.data(), bytes.size());
 }
 
-ScratchDir::ScratchDir() : previous_(fs::current_path()) {
-  char pattern[] = "/tmp/karuneo-sound-XXXXXX";
-  path_ = ::mkdtemp(pattern);
-  fs::create_directories(path_ / "wave");
-  fs::current_path(path_);
-}
-
-ScratchDir::~ScratchDir() {
-  fs::current_path(previous_);
+ScratchDir::ScratchDir() {
+  EXPECT_TRUE(dir_.ok() && in_dir_.ok()) << "no scratch folder";
   std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  fs::create_directories(dir_ / "wave", ignored);
 }
 
 void ScratchDir::Write(const std::string& relative, const Bytes& bytes) const {
-  std::ofstream out(path_ / relative, std::ios::binary);
+  std::ofstream out(dir_ / relative, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
 }

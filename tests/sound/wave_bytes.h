@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "tests/support/temp_dir.h"
 
 namespace sound_test {
 
@@ -49,12 +50,11 @@ struct ExactImage {
 class ScratchDir {
  public:
   ScratchDir();
-  ~ScratchDir();
   void Write(const std::string& relative, const Bytes& bytes) const;
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
+  test_support::TempDir dir_{"karuneo-sound"};
+  test_support::WorkingDir in_dir_{dir_.path()};
 };
 
 // Code page 932 bytes of a UTF-8 text, as a string to compare debug lines with.

@@ -26,6 +26,7 @@
 #include "platform/soft/mixer.h"
 #include "platform/soft/music/midi_reader.h"
 #include "sound/sound.h"
+#include "tests/support/temp_dir.h"
 
 namespace assetgen_test {
 namespace {
@@ -465,9 +466,7 @@ TEST(AssetMusic, EveryPieceLoopsOnABarLine) {
 }
 
 TEST(AssetGenerator, SameBytesEveryRunAndNothingElse) {
-  const fs::path base =
-      fs::temp_directory_path() / ("karuneo-assetgen-test-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const test_support::TempDir base("karuneo-assetgen-test");
   const fs::path a = base / "a", b = base / "b";
   for (const fs::path& out : {a, b}) {
     const std::string cmd = std::string("\"") + KARUNEO_ASSETGEN + "\" \"" + out.string() + "\"";
@@ -487,7 +486,6 @@ TEST(AssetGenerator, SameBytesEveryRunAndNothingElse) {
     auto built = ReadAll(RunDir() / n);
     EXPECT_TRUE(built && *built == *first) << "the run folder's copy is stale";
   }
-  fs::remove_all(base);
 }
 
 TEST(AssetGenerator, RefusesAMissingArgumentAndAnUnwritableFolder) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace icon_test {
 namespace {
 
@@ -93,8 +95,8 @@ TEST(Icons, EachSizeIsARoundPictureOnATransparentSquare) {
 }
 
 TEST(Icons, SameBytesEveryRunAndOnlyTheThemeFolders) {
-  const fs::path out = fs::temp_directory_path() / ("karuneo-icons-" + std::to_string(getpid()));
-  fs::remove_all(out);
+  const test_support::TempDir scratch("karuneo-icons");
+  const fs::path out = scratch / "icons";
   ASSERT_EQ(RunAssetgen("--icons \"" + out.string() + "\""), 0);
   std::set<std::string> written;
   for (const auto& entry : fs::recursive_directory_iterator(out))
@@ -105,7 +107,6 @@ TEST(Icons, SameBytesEveryRunAndOnlyTheThemeFolders) {
     EXPECT_EQ(ReadAll(IconPath(out, size)), ReadAll(IconPath(KARUNEO_ICON_DIR, size))) << size;
   }
   EXPECT_EQ(written, expected);
-  fs::remove_all(out);
 }
 
 TEST(Icons, RefusesAMissingFolderAndAnUnwritableOne) {

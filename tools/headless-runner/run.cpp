@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/session.h"
@@ -35,7 +36,10 @@ int Run(const Options& options, const FrameWatcher& watcher) {
   session.replay_path = options.replay_path;
   session.record_path = options.record_path;
   session.keep_saves = true;
-  session.install = [&](bool replaying) {
+  // Outputs asked for and not written: the run is then not a success.
+  // (A shot of a frame the run never reaches is not one: playbacks and tests stop early.)
+  auto lost = std::make_shared<bool>(false);
+  session.install = [&, lost](bool replaying) {
     headless::Options setup;
     if (options.clock) setup.clock_start_seconds = *options.clock;
     headless::Install(setup);
@@ -43,23 +47,29 @@ int Run(const Options& options, const FrameWatcher& watcher) {
       headless::ScheduleKey(key.frame, key.virtual_key, key.down);
     // A replay runs to its end unless --frames is given.
     if (!replaying || options.frames_given) headless::ScheduleClose(options.frames);
-    headless::OnPresent([&](int frame, const platform::Picture& picture) {
+    headless::OnPresent([&, lost](int frame, const platform::Picture& picture) {
       for (const Shot& shot : options.shots) {
         if (shot.frame == frame && !headless::SavePng(shot.path, headless::LastPictureRgb(),
-                                                      picture.width, picture.height))
+                                                      picture.width, picture.height)) {
           std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", shot.path.c_str());
+          *lost = true;
+        }
       }
       if (watcher) watcher(frame);
     });
     if (!options.wav_path.empty()) headless::StartAudioCapture();
   };
-  session.finish = [&](int exit_code) {
-    if (!options.log_path.empty() && !WriteLog(options.log_path))
+  session.finish = [&, lost](int exit_code) {
+    if (!options.log_path.empty() && !WriteLog(options.log_path)) {
       std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.log_path.c_str());
+      *lost = true;
+    }
     if (!options.wav_path.empty() &&
-        !headless::SaveWav(options.wav_path, headless::CapturedAudio()))
+        !headless::SaveWav(options.wav_path, headless::CapturedAudio())) {
       std::fprintf(stderr, "karuneo-headless: cannot write '%s'\n", options.wav_path.c_str());
-    return exit_code;
+      *lost = true;
+    }
+    return exit_code == 0 && *lost ? 1 : exit_code;
   };
   return app::RunSession(session);
 }

@@ -1,3 +1,5 @@
+// The installed backend (platform::SetBackend, platform::CurrentBackend, which aborts without
+// one) and the reset of the core's state when a backend is installed.
 #include "platform/backend.h"
 
 #include <cstdio>

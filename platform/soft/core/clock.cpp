@@ -1,3 +1,5 @@
+// The C library's time, difftime, rand and srand as the game knows them (the Windows generator),
+// and Sleep, all on the backend's clock.
 #include "platform/clock.h"
 
 #include "platform/backend.h"

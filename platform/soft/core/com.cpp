@@ -1,3 +1,5 @@
+// CoInitialize and CoUninitialize: S_OK for the first call, S_FALSE for nested ones, as a count
+// of unmatched calls (CoCreateInstance lives with the music objects).
 #include "platform/com.h"
 
 #include "platform/soft/core/state.h"

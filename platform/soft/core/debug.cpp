@@ -1,3 +1,4 @@
+// OutputDebugStringA and MessageBoxA, handed to the backend as code page 932 text.
 #include "platform/debug.h"
 
 #include "platform/backend.h"

@@ -1,3 +1,4 @@
+// Injected faults: a name and a result, taken once by the next platform call of that name.
 #include "platform/soft/faults.h"
 
 #include <cstdio>

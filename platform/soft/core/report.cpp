@@ -1,3 +1,5 @@
+// The first failure the platform noted, and ReportStartupFailure's one line on stderr naming the
+// step and that failure.
 #include "platform/report.h"
 
 #include <cstdio>

@@ -191,6 +191,8 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
 }
 
 BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
+  // Polled first, as PeekMessageA does, so that a posted quit still waits behind the events the
+  // backend holds. In the shell's loop a PeekMessageA has just polled, so it finds nothing new.
   PollBackend();
   while (state.queue.empty() && !state.quit_pending) {
     std::vector<platform::Event> events;

@@ -1,3 +1,5 @@
+// Colours to surface values: the nearest entry of the palette in effect at 8 bits (remembered by
+// RGB value), packed RGB at 16, 24 and 32.
 #include "platform/soft/display/colour.h"
 
 #include "platform/soft/display/objects.h"

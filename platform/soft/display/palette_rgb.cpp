@@ -1,3 +1,4 @@
+// PaletteToRgb: a flipped 8-bit picture through its palette into XRGB pixels for the backends.
 #include "platform/soft/display/palette_rgb.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The music platform's hooks: the SoundFont asked for and the one chosen, and the record of MIDI
+// messages sent, for the tests.
 #include "platform/soft/music/hooks.h"
 
 #include <mutex>

@@ -1,3 +1,5 @@
+// The loader: MIDI files found by wide name under the search directory, read whole and handed to
+// the reader, with one debug line for a piece it cannot load.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,5 @@
+// ReadStandardMidiFile: the tracks of a format 0 or 1 file merged into one song in music time,
+// within the file's bytes and under its size limit.
 #include "platform/soft/music/midi_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The performance: Init opens the host's synthesiser on the first SoundFont that loads and its
+// port; PlaySegment and Stop post to the port; the library's messages become debug lines.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

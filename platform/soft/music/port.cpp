@@ -1,3 +1,5 @@
+// The music port: commands posted by the game thread and taken by the audio thread at the start
+// of each block; the sequencer's messages rendered by the synthesiser at their frames.
 #include "platform/soft/music/port.h"
 
 #include <utility>

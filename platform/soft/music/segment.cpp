@@ -1,3 +1,4 @@
+// The segment: its song, start point, loop points and repeats, made into a play request.
 #include "platform/soft/music/objects.h"
 
 namespace soft::music {

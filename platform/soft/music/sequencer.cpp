@@ -1,3 +1,5 @@
+// The sequencer: a song's passes and repeats in sample time, its stop now or at the next measure
+// boundary, and all notes off whenever it falls silent.
 #include "platform/soft/music/sequencer.h"
 
 #include <algorithm>

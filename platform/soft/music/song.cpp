@@ -1,3 +1,4 @@
+// The song's tempo map (music time to samples and back) and its meter's measure boundaries.
 #include "platform/soft/music/song.h"
 
 #include <algorithm>

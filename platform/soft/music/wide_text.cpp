@@ -1,3 +1,5 @@
+// Wide names to host file names and back (bytes that are not UTF-8 as U+DC80 + byte), and
+// MultiByteToWideChar.
 #include "platform/soft/music/wide_text.h"
 
 #include <cstring>
