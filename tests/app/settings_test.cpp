@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/support/temp_dir.h"
 
 namespace app {
 namespace {
@@ -243,9 +244,9 @@ TEST(SettingsTest, TheUsersFileIsInTheConfigFolder) {
 }
 
 TEST(SettingsTest, AFileThatCannotBeReadIsOneProblemAndTheDefaults) {
-  char pattern[] = "/tmp/karuneo-settings-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const test_support::TempDir scratch("karuneo-settings");
+  ASSERT_TRUE(scratch.ok());
+  const std::string dir = scratch.string();
   ASSERT_EQ(setenv("XDG_CONFIG_HOME", dir.c_str(), 1), 0);
   // No file of the user's: no problem.
   SettingsFile file = LoadSettings("", kLookup);
@@ -268,9 +269,6 @@ TEST(SettingsTest, AFileThatCannotBeReadIsOneProblemAndTheDefaults) {
   ASSERT_EQ(file.problems.size(), 1u);
   EXPECT_EQ(file.problems[0], "cannot read the settings " + dir + ": Is a directory");
   ExpectDefaults(file);
-  std::remove(conf.c_str());
-  rmdir((dir + "/karuneo").c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

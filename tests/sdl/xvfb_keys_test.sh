@@ -4,16 +4,13 @@
 # holds (no digest differs); without that launch it parts from the game at the next digest, so
 # the launch changed the game. A wrong line of the file is the one line on stderr. Every step
 # waits for the frames the recording has reached, so a slow machine only takes longer.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_test_setup
 REC="$WORK/keys.replay"
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   echo "--- the recording (last lines)"; tail -n 8 "$REC" 2>/dev/null
   echo "--- stderr"; cat "$WORK/err.log" 2>/dev/null
-  exit 1
 }
 
 for dir in live headless; do
@@ -35,13 +32,9 @@ wait_for_frame() {
   done
   fail "the recording did not reach frame $target"
 }
-wait_for_count() {
-  local end=$((SECONDS + 60))
-  while [ $SECONDS -lt $end ]; do
-    if [ "$(grep -c -- "$1" "$REC" 2>/dev/null)" -ge "$2" ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "the recording has fewer than $2 lines matching '$1'"
+# Waits until the recording has $2 lines matching $1 (each press is on the disk within a second).
+wait_for_recorded() {
+  wait_for_count "$REC" 60 "$2" "$1" || fail "the recording has fewer than $2 lines matching '$1'"
 }
 press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 
@@ -52,10 +45,10 @@ GAME_PID=$!
 
 wait_for_frame 60
 press Return                      # the title, left on the release
-wait_for_count ' up Enter$' 1
+wait_for_recorded ' up Enter$' 1
 wait_for_frame $(($(frame_of ' up Enter$') + 120))  # the story has typed out; the menu shows
 press Return                      # " Start": stage 1
-wait_for_count ' up Enter$' 2
+wait_for_recorded ' up Enter$' 2
 wait_for_frame $(($(frame_of ' up Enter$') + 60))
 # Q: the key the game had; a second of frames later, still nothing has reached the game.
 press q
@@ -63,7 +56,7 @@ wait_for_frame $(($(last_frame) + 120))
 grep -q ' Q$' "$REC" && fail "Q still reached the game"
 # W: the game sees its up-left launch.
 press w
-wait_for_count ' down Q$' 1
+wait_for_recorded ' down Q$' 1
 launch=$(frame_of ' down Q$')
 wait_for_frame $((launch + 120))
 press Escape
