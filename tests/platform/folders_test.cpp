@@ -154,6 +154,10 @@ TEST_F(FoldersTest, ASaveFolderThatCannotBeHadIsSaidAndItsFilesFailToOpen) {
                                                 At("home/" + std::string(300, 'k')) +
                                                 ": File name too long"},
   };
+  // A part too long under parts yet to be made.
+  const std::string long_under_new = At("home/new/" + std::string(300, 'k'));
+  EXPECT_EQ(host::CheckSaveFolder(long_under_new),
+            "cannot make the save folder " + long_under_new + ": File name too long");
   for (const auto& e : errors) EXPECT_EQ(host::CheckSaveFolder(e.folder), e.line);
   // The game then meets an unwritable file, as it would anywhere.
   soft::SetFolders({"", under_file});

@@ -83,6 +83,11 @@ std::string CheckSaveFolder(const std::string& folder) {
   if (why) return "cannot use the save folder " + folder + ": " + why.message();
   if (!IsDirectory(probe)) return what + ": " + probe.string() + " is not a folder";
   if (::access(probe.c_str(), W_OK | X_OK) != 0) return what + ": " + std::strerror(errno);
+  // The parts still to be made must be names the file system takes.
+  const long longest = ::pathconf(probe.c_str(), _PC_NAME_MAX);
+  for (const fs::path& part : wanted.lexically_relative(probe))
+    if (longest > 0 && part.native().size() > static_cast<std::size_t>(longest))
+      return what + ": " + std::strerror(ENAMETOOLONG);
   return "";
 }
 
