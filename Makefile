@@ -9,7 +9,8 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file groff-base python3 lintian
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all deps configure build run test test-asan bench fuzz install package clean
+.PHONY: all deps configure build run test test-asan bench fuzz install package clean \
+        windows-deps windows test-windows
 
 all: build
 
@@ -60,5 +61,26 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARUNEO_LIBFUZZER=ON -DKARUNEO_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# Windows (64-bit), cross-built with MinGW-w64: the Debian packages, then SDL2, FreeType and libpng
+# built from Debian's sources once per machine into $(KARUNEO_CACHE)/windows/<name>-<version>/
+# (KARUNEO_CACHE: by default $$XDG_CACHE_HOME/karuneo, else ~/.cache/karuneo).
+windows-deps:
+	@mkdir -p build-windows && JOBS=$(JOBS) dist/windows/cross-deps.sh >build-windows/prefixes.tmp \
+	  && mv build-windows/prefixes.tmp build-windows/prefixes
+
+# build-windows/: karuneo.exe and karuneo-headless.exe in run/, then the zip and the installer.
+# The pictures, sounds, music and icons are the native build's (they are generated at build time).
+windows: build windows-deps
+	cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build \
+	  "-DKARUNEO_WINDOWS_PREFIXES=$$(paste -sd';' build-windows/prefixes)"
+	cmake --build build-windows -j $(JOBS)
+	dist/windows/pack.sh build-windows build \
+	  $$(sed -n 's/^project(karuneo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt) $$(cat build-windows/prefixes)
+
+# The Windows programs under Wine, in a private X display and a fresh Wine prefix.
+test-windows: windows
+	tests/windows/wine_test.sh build-windows build
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "platform/host/console.h"
 #include "platform/host/folders.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/soft/core/folders.h"
@@ -46,18 +47,23 @@ int FinishStdout() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::CommandLine command_line =
-      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const app::CommandLine command_line = app::ParseCommandLine(host::ProgramArguments(argc, argv));
+  // A windowed program may have no console to answer in (Windows): then the answer is a box.
   switch (command_line.action) {
     case app::Action::kHelp:
+      if (!host::ConnectConsole()) host::ShowTextBox(app::HelpText(), false);
       std::fputs(app::HelpText().c_str(), stdout);
       return FinishStdout();
     case app::Action::kVersion:
+      if (!host::ConnectConsole()) host::ShowTextBox(app::VersionText(), false);
       std::fputs(app::VersionText().c_str(), stdout);
       return FinishStdout();
-    case app::Action::kUsageError:
-      std::fprintf(stderr, "karuneo: %s\n%s", command_line.error.c_str(), app::UsageText().c_str());
+    case app::Action::kUsageError: {
+      const std::string text = "karuneo: " + command_line.error + "\n" + app::UsageText();
+      if (!host::ConnectConsole()) host::ShowTextBox(text, true);
+      std::fputs(text.c_str(), stderr);
       return app::kUsageErrorExitCode;
+    }
     case app::Action::kRun:
       break;
   }

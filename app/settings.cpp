@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/host/open_file.h"
 #include "platform/keys.h"
 
 namespace app {
@@ -272,7 +273,7 @@ SettingsFile LoadSettings(const std::string& named, const KeyLookup& lookup) {
     return file;
   };
   if (path.empty()) return defaults("");
-  std::FILE* in = std::fopen(path.c_str(), "rbe");
+  std::FILE* in = host::OpenFile(path, "rbe");
   if (in == nullptr) {
     if (errno == ENOENT && named.empty()) return defaults("");
     return defaults("cannot read the settings " + path + ": " + std::strerror(errno));

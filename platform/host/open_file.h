@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace host {
@@ -20,6 +21,12 @@ inline std::string OpenFailure(int error) {
   if (error == EISDIR) return "it is a folder";
   if (error == ENXIO) return "not a regular file";
   return std::strerror(error);
+}
+
+// The std::filesystem path of a UTF-8 path. A path made from a plain std::string takes the bytes
+// in the system's code page on Windows, which would mangle any name outside ASCII.
+inline std::filesystem::path PathFromUtf8(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
 }  // namespace host

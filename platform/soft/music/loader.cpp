@@ -68,7 +68,7 @@ bool IsWorkingDirectory(const std::string& directory) {
   std::error_code error;
   const std::filesystem::path working = std::filesystem::current_path(error);
   return !error &&
-         std::filesystem::path(directory).lexically_normal() == working.lexically_normal();
+         host::PathFromUtf8(directory).lexically_normal() == working.lexically_normal();
 }
 
 }  // namespace
