@@ -21,8 +21,9 @@ and make targets; in their C++ examples, the calls, qualified names and constant
 - A program or package name with a '-' (karuneo-headless, fonts-unifont): it must occur in a
   tracked file other than the documents. `make X`: X must be a target of the Makefile. `--opt`:
   the option must occur in a source.
-Lists that must be whole: HACKING names every header of platform/ and platform/host/ and every
-folder of tests; HACKING and the README name every fuzz target of fuzz/*.cmake.
+Lists that must be whole: HACKING names every header of platform/ in its section "The platform
+seam", of platform/host/ in "The hosts", every folder of tests in "Tests"; HACKING and the README
+name every fuzz target of fuzz/*.cmake in their "Fuzzing".
 Not names: quoted texts (the system's own words), host paths ($VAR, ~, /usr, <save>/...), all-capital
 placeholders (FILE, N, PATH) and plain lower-case words.
 """
@@ -425,13 +426,12 @@ class Checker:
                 text = text[start:end if end > 0 else None] if start >= 0 else ""
             return {span for span, _, _ in Spans(text)[0]}
 
-        hacking = SpansOf("docs/HACKING.md")
-        for folder, table in (("platform", "the platform seam's table"),
-                              ("platform/host", "the hosts' table")):
+        for folder, section in (("platform", "The platform seam"), ("platform/host", "The hosts")):
+            spans = SpansOf("docs/HACKING.md", section)
             for f in self.tree.files:
                 if os.path.dirname(f) == folder and f.endswith(".h") and \
-                        not {os.path.basename(f), f} & hacking:
-                    self.Drift("docs/HACKING.md", "%s lacks %s" % (table, f))
+                        not {os.path.basename(f), f} & spans:
+                    self.Drift("docs/HACKING.md", "its section %s lacks %s" % (section, f))
         tiers = SpansOf("docs/HACKING.md", "Tests")
         for f in self.tree.files:
             m = re.fullmatch(r"tests/([^/]+)/CMakeLists.txt", f)
@@ -447,7 +447,7 @@ class Checker:
                 targets.update(re.findall(r"karuneo_fuzz\(\s*([A-Za-z0-9_]+)",
                                           self.tree.source_text[f]))
         for doc in ("README.md", "docs/HACKING.md"):
-            spans = SpansOf(doc)
+            spans = SpansOf(doc, "Fuzzing")
             for target in sorted(targets - spans):
                 self.Drift(doc, "the fuzz targets lack %s" % target)
 
