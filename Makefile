@@ -10,7 +10,8 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
-        web-deps web web-serve test-web
+        web-deps web web-serve test-web \
+        windows-deps windows test-windows
 
 all: build
 
@@ -61,6 +62,27 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARUNEO_LIBFUZZER=ON -DKARUNEO_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# Windows (64-bit), cross-built with MinGW-w64: the Debian packages, then SDL2, FreeType and libpng
+# built from Debian's sources once per machine into $(KARUNEO_CACHE)/windows/<name>-<version>/
+# (KARUNEO_CACHE: by default $$XDG_CACHE_HOME/karuneo, else ~/.cache/karuneo).
+windows-deps:
+	@mkdir -p build-windows && JOBS=$(JOBS) dist/windows/cross-deps.sh >build-windows/prefixes.tmp \
+	  && mv build-windows/prefixes.tmp build-windows/prefixes
+
+# build-windows/: karuneo.exe and karuneo-headless.exe in run/, then the zip and the installer.
+# The pictures, sounds, music and icons are the native build's (they are generated at build time).
+windows: build windows-deps
+	cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build \
+	  "-DKARUNEO_WINDOWS_PREFIXES=$$(paste -sd';' build-windows/prefixes)"
+	cmake --build build-windows -j $(JOBS)
+	dist/windows/pack.sh build-windows build \
+	  $$(sed -n 's/^project(karuneo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt) $$(cat build-windows/prefixes)
+
+# The Windows programs under Wine, in a private X display and a fresh Wine prefix.
+test-windows: windows
+	tests/windows/wine_test.sh build-windows build
+
 # The browser build (build-web/site/): Debian's emscripten, SDL2, libpng, zlib and FreeType built
 # from Debian's sources once per machine, npm packages pinned by dist/web/package-lock.json, all
 # kept in the cache below (outside the clone); the desktop build makes the assets and tables.
@@ -68,7 +90,7 @@ KARUNEO_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/karuneo
 export KARUNEO_CACHE
 WEB_NPM = $(KARUNEO_CACHE)/web/npm-$(shell sha256sum dist/web/package-lock.json | cut -c1-16)
 # emscripten runs its JavaScript tools with the node on PATH, and needs Debian's node modules.
-export NODE_PATH := /usr/share/nodejs
+web-deps web web-serve test-web: export NODE_PATH := /usr/share/nodejs
 WEB_PORT ?= 8000
 
 web-deps: deps
@@ -95,4 +117,4 @@ test-web: web
 	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay tests/replay/sessions/*.replay)"
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-fuzz build-windows build-web

@@ -1,5 +1,5 @@
-// karuneo: the command line, then the session every program runs, on the SDL backend installed
-// with what the command line asked for.
+// karuneo: the command line over the settings file, then the session every program runs, on the
+// SDL backend installed with what they asked for.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,8 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "app/settings.h"
+#include "platform/host/console.h"
 #include "platform/host/folders.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/soft/core/folders.h"
@@ -45,22 +47,34 @@ int FinishStdout() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::CommandLine command_line =
-      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const app::CommandLine command_line = app::ParseCommandLine(host::ProgramArguments(argc, argv));
+  // A windowed program may have no console to answer in (Windows): then the answer is a box.
   switch (command_line.action) {
     case app::Action::kHelp:
+      if (!host::ConnectConsole()) host::ShowTextBox(app::HelpText(), false);
       std::fputs(app::HelpText().c_str(), stdout);
       return FinishStdout();
     case app::Action::kVersion:
+      if (!host::ConnectConsole()) host::ShowTextBox(app::VersionText(), false);
       std::fputs(app::VersionText().c_str(), stdout);
       return FinishStdout();
-    case app::Action::kUsageError:
-      std::fprintf(stderr, "karuneo: %s\n%s", command_line.error.c_str(), app::UsageText().c_str());
+    case app::Action::kUsageError: {
+      const std::string text = "karuneo: " + command_line.error + "\n" + app::UsageText();
+      if (!host::ConnectConsole()) host::ShowTextBox(text, true);
+      std::fputs(text.c_str(), stderr);
       return app::kUsageErrorExitCode;
+    }
     case app::Action::kRun:
       break;
   }
-  const app::Options& options = command_line.options;
+  // The settings file lies under the command line: parsed again over it, the command line wins.
+  const app::SettingsFile settings =
+      app::LoadSettings(command_line.options.config_path, &platform::sdl::ScancodeOfName);
+  for (const std::string& problem : settings.problems)
+    std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
+  const app::Options options =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), settings.options)
+          .options;
   // Where the game's files are: a run folder holding bmp/ keeps everything, an install reads its
   // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
   // are.
@@ -75,7 +89,10 @@ int main(int argc, char** argv) {
   session.replay_path = options.replay_path;
   session.record_path = options.record_path;
   session.install = [&](bool /*replaying*/) {
-    platform::sdl::Install(BackendSettings(options, folders));
+    platform::sdl::Settings backend = BackendSettings(options, folders);
+    for (const app::KeyBinding& binding : settings.keys)
+      for (const int scancode : binding.scancodes) backend.keys.emplace_back(scancode, binding.vk);
+    platform::sdl::Install(backend);
     // Sound: the music's SoundFont (searched for when none is named) and the player's volumes.
     if (!options.soundfont.empty()) soft::SetSoundFontPath(options.soundfont, /*chosen=*/true);
     soft::SetVolumes(options.music_volume, options.sound_volume);

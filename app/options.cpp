@@ -28,12 +28,15 @@ constexpr char kOptionsHelp[] =
     "      --data DIR          read bmp/, wave/ and midi/ from DIR\n"
     "      --save DIR          keep velno.dat, velno2.dat and screenshots/ in DIR\n"
     "      --no-gamepad        ignore game controllers\n"
+    "      --gamepad           use game controllers (the default)\n"
     "      --record FILE       record this session into a replay file\n"
     "      --replay FILE       play a replay file back (Esc quits)\n"
     "      --debug             write debug output on standard error\n"
     "      --log FILE          append debug output and message boxes to FILE\n"
+    "      --config FILE       read the settings from FILE, not from\n"
+    "                          ~/.config/karuneo/karuneo.conf (the options above win)\n"
     "\n"
-    "Keys:\n"
+    "Keys (the defaults; the settings file's [keys] moves them):\n"
     "  Q E Z C     launch the fireball up-left, up-right, down-left, down-right\n"
     "  Space       guard (hold it when the fireball comes back to the ship)\n"
     "  Enter       go on;  Up/Down choose in the menu;  Tab back to the title\n"
@@ -43,11 +46,26 @@ constexpr char kOptionsHelp[] =
     "Controllers: the left stick or D-pad diagonally launches, A or the right shoulder guards,\n"
     "Start or B goes on, Back returns to the title.\n";
 
-// One option: its names and what it does with its value (null for a flag).
+// Where an option is kept in the settings file: `name` in `[section]`. A flag stands for the one
+// value `flag_value` there (fullscreen = no is --window); an option with a value takes the
+// setting's value as its own.
+struct Setting {
+  const char* section = nullptr;  // null: not a setting (run-time choices such as --record)
+  const char* name = nullptr;
+  const char* flag_value = nullptr;
+};
+
+constexpr Setting kNoSetting{};
+constexpr Setting In(const char* section, const char* name, const char* flag_value = nullptr) {
+  return Setting{section, name, flag_value};
+}
+
+// One option: its names, its setting, and what it does with its value (null for a flag).
 struct Definition {
   const char* name;
   char short_name;
   bool takes_value;
+  Setting setting;
   // Applies the option; returns false when the value is bad.
   std::function<bool(const std::string& value, CommandLine& out)> apply;
 };
@@ -66,27 +84,27 @@ bool ParseVolume(const std::string& text, int& out) {
 
 const std::vector<Definition>& Definitions() {
   static const std::vector<Definition> definitions = {
-      {"help", 'h', false,
+      {"help", 'h', false, kNoSetting,
        [](const std::string&, CommandLine& c) {
          c.action = Action::kHelp;
          return true;
        }},
-      {"version", 'V', false,
+      {"version", 'V', false, kNoSetting,
        [](const std::string&, CommandLine& c) {
          if (c.action != Action::kHelp) c.action = Action::kVersion;
          return true;
        }},
-      {"window", 0, false,
+      {"window", 0, false, In("video", "fullscreen", "no"),
        [](const std::string&, CommandLine& c) {
          c.options.windowed = true;
          return true;
        }},
-      {"fullscreen", 0, false,
+      {"fullscreen", 0, false, In("video", "fullscreen", "yes"),
        [](const std::string&, CommandLine& c) {
          c.options.windowed = false;
          return true;
        }},
-      {"vsync", 0, true,
+      {"vsync", 0, true, In("video", "vsync"),
        [](const std::string& v, CommandLine& c) {
          if (v == "auto")
            c.options.vsync = Vsync::kAuto;
@@ -98,7 +116,7 @@ const std::vector<Definition>& Definitions() {
            return false;
          return true;
        }},
-      {"renderer", 0, true,
+      {"renderer", 0, true, In("video", "renderer"),
        [](const std::string& v, CommandLine& c) {
          if (v == "auto")
            c.options.renderer = Renderer::kAuto;
@@ -110,48 +128,58 @@ const std::vector<Definition>& Definitions() {
            return false;
          return true;
        }},
-      {"soundfont", 0, true,
+      {"soundfont", 0, true, In("audio", "soundfont"),
        [](const std::string& v, CommandLine& c) {
          c.options.soundfont = v;
          return !v.empty();
        }},
-      {"music-volume", 0, true,
+      {"music-volume", 0, true, In("audio", "music-volume"),
        [](const std::string& v, CommandLine& c) { return ParseVolume(v, c.options.music_volume); }},
-      {"sound-volume", 0, true,
+      {"sound-volume", 0, true, In("audio", "sound-volume"),
        [](const std::string& v, CommandLine& c) { return ParseVolume(v, c.options.sound_volume); }},
-      {"data", 0, true,
+      {"data", 0, true, kNoSetting,
        [](const std::string& v, CommandLine& c) {
          c.options.data_dir = v;
          return !v.empty();
        }},
-      {"save", 0, true,
+      {"save", 0, true, kNoSetting,
        [](const std::string& v, CommandLine& c) {
          c.options.save_dir = v;
          return !v.empty();
        }},
-      {"no-gamepad", 0, false,
+      {"no-gamepad", 0, false, In("input", "gamepad", "no"),
        [](const std::string&, CommandLine& c) {
          c.options.gamepad = false;
          return true;
        }},
-      {"record", 0, true,
+      {"gamepad", 0, false, In("input", "gamepad", "yes"),
+       [](const std::string&, CommandLine& c) {
+         c.options.gamepad = true;
+         return true;
+       }},
+      {"record", 0, true, kNoSetting,
        [](const std::string& v, CommandLine& c) {
          c.options.record_path = v;
          return !v.empty();
        }},
-      {"replay", 0, true,
+      {"replay", 0, true, kNoSetting,
        [](const std::string& v, CommandLine& c) {
          c.options.replay_path = v;
          return !v.empty();
        }},
-      {"debug", 0, false,
+      {"debug", 0, false, kNoSetting,
        [](const std::string&, CommandLine& c) {
          c.options.debug = true;
          return true;
        }},
-      {"log", 0, true,
+      {"log", 0, true, kNoSetting,
        [](const std::string& v, CommandLine& c) {
          c.options.log_path = v;
+         return !v.empty();
+       }},
+      {"config", 0, true, kNoSetting,
+       [](const std::string& v, CommandLine& c) {
+         c.options.config_path = v;
          return !v.empty();
        }},
   };
@@ -179,8 +207,9 @@ CommandLine Refuse(std::string error) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const Options& base) {
   CommandLine result;
+  result.options = base;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
@@ -220,6 +249,36 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       !result.options.replay_path.empty())
     return Refuse("options '--record' and '--replay' cannot be used together");
   return result;
+}
+
+SettingResult ApplySetting(const std::string& section, const std::string& name,
+                           const std::string& value, Options& options) {
+  bool known = false;
+  for (const Definition& def : Definitions()) {
+    const Setting& setting = def.setting;
+    if (setting.section == nullptr || section != setting.section || name != setting.name) continue;
+    known = true;
+    if (value.empty()) return SettingResult::kApplied;
+    if (!def.takes_value && value != setting.flag_value) continue;  // the other flag's value
+    CommandLine applied;
+    applied.options = options;
+    if (!def.apply(value, applied)) return SettingResult::kBadValue;
+    options = applied.options;
+    return SettingResult::kApplied;
+  }
+  return known ? SettingResult::kBadValue : SettingResult::kUnknownName;
+}
+
+std::vector<std::string> OptionSections() {
+  std::vector<std::string> sections;
+  for (const Definition& def : Definitions()) {
+    const char* section = def.setting.section;
+    if (section == nullptr) continue;
+    bool seen = false;
+    for (const std::string& known : sections) seen = seen || known == section;
+    if (!seen) sections.push_back(section);
+  }
+  return sections;
 }
 
 std::string UsageText() {

@@ -24,6 +24,7 @@ struct Options {
   bool gamepad = true;                  // --no-gamepad
   std::string record_path;              // --record
   std::string replay_path;              // --replay
+  std::string config_path;              // --config; empty: the user's settings file
 };
 
 enum class Action {
@@ -39,8 +40,18 @@ struct CommandLine {
   std::string error;  // kUsageError: one line naming the option, without "karuneo: "
 };
 
-// `args` are the arguments after the program's name.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// `args` are the arguments after the program's name; what they do not set keeps its value in
+// `base` (the settings file's, else the defaults).
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const Options& base = {});
+
+// A line `name = value` of the settings file's `section`, applied to `options` through the option
+// it stands for (the same table, so a setting and its option can never mean different things).
+// An empty value keeps the option as it is.
+enum class SettingResult { kApplied, kUnknownName, kBadValue };
+SettingResult ApplySetting(const std::string& section, const std::string& name,
+                           const std::string& value, Options& options);
+// The sections of the settings file that hold options, in order.
+std::vector<std::string> OptionSections();
 
 std::string UsageText();    // the short form, for a usage error
 std::string HelpText();     // the usage, every option and the keys

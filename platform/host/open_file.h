@@ -1,13 +1,32 @@
 // Opening a file by its host path (UTF-8) with a stdio mode.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace host {
 
 // std::fopen with a path in UTF-8, whatever the host's own file names are; files are always
 // opened as bytes (no line-end translation), since the game's "t" and "b" modes read the same.
+// The open never blocks. A folder never opens (errno EISDIR); for reading only a regular file
+// opens (anything else, a FIFO or a device, fails with ENXIO).
 std::FILE* OpenFile(const std::string& path, const std::string& mode);
+
+// Why OpenFile failed with `error`, in a few words: "it is a folder", "not a regular file", or
+// the system's text. The same on every host.
+inline std::string OpenFailure(int error) {
+  if (error == EISDIR) return "it is a folder";
+  if (error == ENXIO) return "not a regular file";
+  return std::strerror(error);
+}
+
+// The std::filesystem path of a UTF-8 path. A path made from a plain std::string takes the bytes
+// in the system's code page on Windows, which would mangle any name outside ASCII.
+inline std::filesystem::path PathFromUtf8(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
 
 }  // namespace host

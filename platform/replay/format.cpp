@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
+#include "platform/host/open_file.h"
 #include "platform/key_names.h"
 #include "platform/replay/lines.h"
 #include "platform/replay/replay.h"
@@ -306,7 +308,8 @@ bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
   const std::string cannot = std::string("cannot read ") + what + " '" + path + "'";
   // Looked at before it is opened: a FIFO would block the open, a device never ends.
   std::error_code status_error;
-  const std::filesystem::file_status status = std::filesystem::status(path, status_error);
+  const std::filesystem::file_status status =
+      std::filesystem::status(host::PathFromUtf8(path), status_error);
   if (std::filesystem::is_directory(status)) {
     error = cannot + ": it is a folder";
     return false;
@@ -315,16 +318,17 @@ bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
     error = cannot + ": not a regular file";
     return false;
   }
-  std::ifstream file(path, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "rb"), &std::fclose);
   if (!file) {
     error = cannot;
     return false;
   }
   text.clear();
   char chunk[65536];
-  while (text.size() <= kMaxReplayBytes && file.read(chunk, sizeof chunk).gcount() > 0)
-    text.append(chunk, static_cast<std::size_t>(file.gcount()));
-  if (file.bad()) {
+  std::size_t got = 0;
+  while (text.size() <= kMaxReplayBytes && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    text.append(chunk, got);
+  if (std::ferror(file.get())) {
     error = cannot;
     return false;
   }

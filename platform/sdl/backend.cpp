@@ -48,6 +48,7 @@ class SdlBackend final : public Backend {
     reporter_.SetOutputs(settings.debug ? stderr : nullptr, log_, settings.log_path);
     video_.set_renderer(settings.renderer);
     video_.set_vsync(settings.vsync);
+    translator_.SetKeys(settings.keys);
   }
   const Settings& settings() const { return settings_; }
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/input.h"
 
 #include "platform/keys.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace platform::sdl {
 
@@ -35,6 +36,31 @@ int VirtualKeyOf(SDL_Scancode scancode) {
   }
 }
 
+int ScancodeOfName(const std::string& name) {
+  const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
+  return scancode == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(scancode);
+}
+
+EventTranslator::EventTranslator() { SetKeys({}); }
+
+void EventTranslator::SetKeys(const std::vector<std::pair<int, int>>& scancode_to_vk) {
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+    vk_of_[code] = VirtualKeyOf(static_cast<SDL_Scancode>(code));
+  // Esc and F12 stay where they are, and Esc is no game key to move.
+  std::vector<std::pair<int, int>> placed;
+  for (const auto& [scancode, vk] : scancode_to_vk) {
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES || vk == 0 || vk == VK_ESCAPE) continue;
+    if (scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_F12) continue;
+    placed.emplace_back(scancode, vk);
+  }
+  // A virtual key the player placed loses its default keys.
+  for (const auto& [scancode, vk] : placed) {
+    for (int& old : vk_of_)
+      if (old == vk) old = 0;
+  }
+  for (const auto& [scancode, vk] : placed) vk_of_[scancode] = vk;
+}
+
 void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out) {
   const SDL_Scancode code = key.keysym.scancode;
   if (code < 0 || code >= SDL_NUM_SCANCODES) return;
@@ -43,15 +69,17 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<E
     if (down && key.repeat == 0) screenshot_requested_ = true;
     return;
   }
-  const int vk = VirtualKeyOf(code);
-  if (vk == 0) return;
+  // Alt+Enter belongs to the window, not the game, whatever Enter presses; its release is kept
+  // back as well.
+  if (down && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+      (key.keysym.mod & KMOD_ALT) != 0) {
+    if (key.repeat == 0) toggle_requested_ = true;
+    swallowed_[code] = true;
+    return;
+  }
+  const int vk = vk_of_[code];
   if (down) {
-    // Alt+Enter belongs to the window, not the game; its release is kept back as well.
-    if (vk == VK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
-      if (key.repeat == 0) toggle_requested_ = true;
-      swallowed_[code] = true;
-      return;
-    }
+    if (vk == 0) return;
     // Repeats pass as further key-downs, as the window procedure would see them.
     held_[code] = true;
     holders_.Press(KeyHolders::kKeyboard, vk);
@@ -62,11 +90,11 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<E
     swallowed_[code] = false;
     return;
   }
-  if (!held_[code]) return;
+  if (vk == 0 || !held_[code]) return;
   held_[code] = false;
-  // Enter and keypad Enter are one key to the game: it is up when both are.
+  // Keys that press one game key (Enter and keypad Enter) are one key to it: up when all are.
   for (int other = 0; other < SDL_NUM_SCANCODES; ++other) {
-    if (held_[other] && VirtualKeyOf(static_cast<SDL_Scancode>(other)) == vk) return;
+    if (held_[other] && vk_of_[other] == vk) return;
   }
   if (holders_.Release(KeyHolders::kKeyboard, vk)) out.push_back(Event{EventKind::kKeyUp, vk});
 }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -11,11 +12,17 @@
 
 namespace platform::sdl {
 
-// The virtual key of a physical key position, or 0 for keys the game does not read.
+// The virtual key of a physical key position by default, or 0 for keys the game does not read.
 int VirtualKeyOf(SDL_Scancode scancode);
 
 class EventTranslator {
  public:
+  EventTranslator();
+
+  // The player's keys: each pair a key position and the virtual key it presses, in place of the
+  // defaults of those virtual keys. Esc, Alt+Enter and F12 stay where they are. Empty: defaults.
+  void SetKeys(const std::vector<std::pair<int, int>>& scancode_to_vk);
+
   // Appends what `event` means to the game. Alt+Enter is kept from the game and sets
   // toggle_requested() instead.
   void Translate(const SDL_Event& event, std::vector<Event>& out);
@@ -39,6 +46,7 @@ class EventTranslator {
  private:
   void Key(const SDL_KeyboardEvent& key, bool down, std::vector<Event>& out);
 
+  std::array<int, SDL_NUM_SCANCODES> vk_of_{};
   std::array<bool, SDL_NUM_SCANCODES> held_{};
   std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
   bool toggle_requested_ = false;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -19,7 +21,15 @@ struct Settings {
 
   // SDL's controller mappings, added at start when this names a file; empty: none.
   std::string controller_mappings_file;
+
+  // The player's keys: key positions (SDL scancodes) and the virtual keys they press, in place
+  // of those virtual keys' default keys; empty: the defaults.
+  std::vector<std::pair<int, int>> keys;
 };
+
+// The key position (SDL scancode) that SDL names `name` ("Q", "Keypad Enter", any case), or -1:
+// the settings file's key names. Needs no SDL_Init.
+int ScancodeOfName(const std::string& name);
 
 // Installs the backend. SDL's video is opened when the window is made (CreateWindowExA).
 void Install(const Settings& settings = {});

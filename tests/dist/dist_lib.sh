@@ -9,6 +9,7 @@ expected_files() {
     echo share/applications/io.github.karuneo.karuneo.desktop
     echo share/doc/karuneo/changelog.gz
     echo share/doc/karuneo/copyright
+    echo share/doc/karuneo/karuneo.conf
     for size in 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/karuneo.png"; done
     for name in back back2 ship wall velno fire title end clear congra; do
       echo "share/karuneo/bmp/$name.bmp"
@@ -41,11 +42,13 @@ check_tree() {
   version=${version#karuneo }
   [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || bad "--version gave '$version'"
   help=$("$game" --help) || bad "$game --help exit code $?"
-  # Without a display it gets as far as the window and says why: it found its libraries.
+  # Without a display it gets as far as the window and says why: it found its libraries, and
+  # the installed example of the settings file has nothing wrong.
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$game" \
-    >"$WORK/start.out" 2>"$WORK/start.err"
+    --config "$p/share/doc/karuneo/karuneo.conf" >"$WORK/start.out" 2>"$WORK/start.err"
   local code=$?
-  if [ $code != 1 ] || ! grep -q '^karuneo: cannot open the window: ' "$WORK/start.err"; then
+  if [ $code != 1 ] || [ "$(wc -l <"$WORK/start.err")" != 1 ] ||
+    ! grep -q '^karuneo: cannot open the window: ' "$WORK/start.err"; then
     bad "a start without a display: exit $code, stderr:"; cat "$WORK/start.err"
   fi
 

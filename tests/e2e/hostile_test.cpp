@@ -1,5 +1,7 @@
 // Whole runs under what a hostile tester tries: damaged and oversized files, resource limits,
 // odd working folders, and start-ups that fail.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -108,12 +110,16 @@ TEST_F(WholeGameTest, ASaveUnderAFileSizeLimitLeavesTheOldHiScoreAsItWas) {
   script.Tap(kFirstPlayFrame + 5, "Tab");
   WriteFile("tab.keys", script.text());
   const std::vector<std::string> before = Listing(dir_);
-  // No byte can be written, and the write fails instead of ending the program.
-  EXPECT_EQ(RunProgram("--frames 75 --keys tab.keys", "ulimit -f 0; trap '' XFSZ; "), 0);
-  EXPECT_EQ(ReadFile("velno.dat"), "  12345\r\n");
-  std::vector<std::string> after = Listing(dir_);
-  std::erase(after, "stderr.txt");
-  EXPECT_EQ(after, before) << "no temporary file is left";
+  // No byte can be written, and the write fails instead of ending the program, whether or not
+  // the signal of the limit was already ignored.
+  for (const char* limit : {"ulimit -f 0; trap '' XFSZ; ", "ulimit -f 0; "}) {
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(RunProgram("--frames 75 --keys tab.keys", limit), 0);
+    EXPECT_EQ(ReadFile("velno.dat"), "  12345\r\n");
+    std::vector<std::string> after = Listing(dir_);
+    std::erase(after, "stderr.txt");
+    EXPECT_EQ(after, before) << "no temporary file is left";
+  }
   // Without the limit the same run saves.
   EXPECT_EQ(RunProgram("--frames 75 --keys tab.keys"), 0);
   EXPECT_EQ(ReadFile("velno.dat"), "12345\n");
@@ -178,6 +184,8 @@ TEST_F(WholeGameTest, EveryFailedStartSaysWhyInOneLine) {
       {"damaged bitmap",
        "karuneo: cannot load the pictures: bmp/wall.bmp: damaged, or not a bitmap this program "
        "reads\n"},
+      {"folder bitmap", "karuneo: cannot load the pictures: bmp/ship.bmp: it is a folder\n"},
+      {"fifo bitmap", "karuneo: cannot load the pictures: bmp/ship.bmp: not a regular file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operation);
@@ -188,6 +196,13 @@ TEST_F(WholeGameTest, EveryFailedStartSaysWhyInOneLine) {
       headless::FailWindowCreation(true);
     } else if (operation == "missing bitmap") {
       fs::rename(dir_ + "/bmp/ship.bmp", dir_ + "/ship.bmp");
+    } else if (operation == "folder bitmap" || operation == "fifo bitmap") {
+      // A FIFO would block its open: it is refused before anything is read.
+      fs::rename(dir_ + "/bmp/ship.bmp", dir_ + "/ship.bmp");
+      if (operation == "folder bitmap")
+        fs::create_directory(dir_ + "/bmp/ship.bmp");
+      else
+        ASSERT_EQ(mkfifo((dir_ + "/bmp/ship.bmp").c_str(), 0600), 0);
     } else if (operation == "damaged bitmap") {
       fs::resize_file(dir_ + "/bmp/wall.bmp", 100);
     } else {
@@ -206,7 +221,10 @@ TEST_F(WholeGameTest, EveryFailedStartSaysWhyInOneLine) {
     DMRelease();
     DSRelease();
     DDRelease();
-    if (operation == "missing bitmap") fs::rename(dir_ + "/ship.bmp", dir_ + "/bmp/ship.bmp");
+    if (operation == "folder bitmap" || operation == "fifo bitmap")
+      fs::remove(dir_ + "/bmp/ship.bmp");
+    if (operation == "missing bitmap" || operation == "folder bitmap" || operation == "fifo bitmap")
+      fs::rename(dir_ + "/ship.bmp", dir_ + "/bmp/ship.bmp");
   }
 }
 

@@ -2,6 +2,7 @@
 // at the measure, the 101 passes and shutdown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -202,14 +203,16 @@ TEST_F(Player, ASoundFontThatCannotBeLoadedLeavesTheMusicSilentButGoingOn) {
   WriteFile(dir_ / "damaged.sf2",
             {'R', 'I', 'F',  'F', 0x20, 0, 0,   0,   's', 'f', 'b', 'k', 'L', 'I',
              'S', 'T', 0x10, 0,   0,    0, 'g', 'a', 'r', 'b', 'a', 'g', 'e', '!'});
+  // A FIFO is never opened (the open would block the game); nor is a folder.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.sf2").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder.sf2");
   const struct {
     const char* file;
-    bool chosen;  // given with --soundfont: told on stderr too
+    bool chosen;         // given with --soundfont: told on stderr too
+    bool opened = true;  // handed to FluidSynth, which says why it fails
   } cases[] = {
-      {"missing.sf2", false},
-      {"damaged.sf2", false},
-      {"missing.sf2", true},
-      {"damaged.sf2", true},
+      {"missing.sf2", false}, {"damaged.sf2", false},    {"missing.sf2", true},
+      {"damaged.sf2", true},  {"fifo.sf2", true, false}, {"folder.sf2", false, false},
   };
   for (const auto& c : cases) {
     const std::string path = (dir_ / c.file).string();
@@ -230,8 +233,8 @@ TEST_F(Player, ASoundFontThatCannotBeLoadedLeavesTheMusicSilentButGoingOn) {
     EXPECT_EQ(lines.back(), "Music: cannot load the SoundFont " + path + ", music is silent\n");
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       EXPECT_EQ(lines[i].rfind("FluidSynth: ", 0), 0u) << lines[i];
-    EXPECT_GT(lines.size(), 1u);      // FluidSynth says why
-    EXPECT_EQ(NoteOns().size(), 4u);  // the sequencer went on
+    EXPECT_EQ(lines.size() > 1u, c.opened);  // FluidSynth says why
+    EXPECT_EQ(NoteOns().size(), 4u);         // the sequencer went on
     DMUnloadSegment();
     DMRelease();
     soft::StartMidiRecording();
@@ -282,7 +285,7 @@ TEST_F(Player, AMissingOrDamagedFileLeavesTheMusicPlaying) {
                 "format 0 or 1\n",
                 "Music: cannot load midi/empty.mid: damaged, or not a standard MIDI file of "
                 "format 0 or 1\n",
-                "Music: cannot load midi/folder.mid: cannot be read\n",
+                "Music: cannot load midi/folder.mid: it is a folder\n",
                 "Music: cannot load a piece: the file name is not valid\n",
                 "Music: cannot load a piece: the file name is not valid\n"}));
 }

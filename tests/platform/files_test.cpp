@@ -2,6 +2,7 @@
 // views, resources and the global heap, with their faults.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,82 @@ TEST_F(FilesTest, WithoutWriteRightsFopenFailsOrWritesInPlaceAsBefore) {
   EXPECT_EQ(std::fclose(out), 0);
   fs::permissions("wave", fs::perms(0755));
   EXPECT_EQ(Contents("wave/velno.dat"), "00008\n");
+}
+
+// Where no temporary can be made beside the file (here its name leaves no room for the
+// temporary's), the file is written over in place: cut to the new bytes only once they are
+// written, so a write that fails (a file-size limit, whose signal no longer ends the program)
+// leaves the old bytes.
+TEST_F(FilesTest, AFileWrittenInPlaceIsCutOnlyAfterItsNewBytes) {
+  const std::string name(240, 'v');
+  for (const bool limited : {true, false}) {
+    SCOPED_TRACE(limited ? "under a file-size limit of 0" : "without a limit");
+    Write(name, "1234567890\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit none{0, 0};
+      if (limited && setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(10);
+      std::FILE* out = crt::fopen(name.c_str(), "w");
+      if (out == nullptr) _exit(11);
+      std::fprintf(out, "%05d\n", 42);
+      _exit(std::fclose(out) == EOF ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), limited ? 1 : 0);
+    EXPECT_EQ(Contents(name), limited ? "1234567890\n" : "00042\n");
+    EXPECT_EQ(Listing("."), (std::vector<std::string>{name, "wave"}));
+  }
+}
+
+// Where the game expects a file, only a file: a FIFO would block the open, a folder reads as
+// nothing. Either is a file that cannot be opened.
+TEST_F(FilesTest, FifosAndFoldersAreFilesThatCannotBeOpened) {
+  ASSERT_EQ(mkfifo("velno.dat", 0600), 0);
+  ASSERT_EQ(mkfifo("wave/fifo.wav", 0600), 0);
+  fs::create_directory("velno2.dat");
+  const struct {
+    const char* name;
+    const char* mode;
+    int error;
+  } cases[] = {
+      {"velno.dat", "r", ENXIO},  // a FIFO with no writer: not a file to read
+      {"velno.dat", "w", ENXIO},  // nor with no reader, to write
+      {"velno2.dat", "r", EISDIR},
+      {"velno2.dat", "w", EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+    errno = 0;
+    EXPECT_EQ(crt::fopen(c.name, c.mode), nullptr);
+    EXPECT_EQ(errno, c.error);
+  }
+  EXPECT_EQ(Open("wave\\fifo.wav"), INVALID_HANDLE_VALUE);
+  // A device is still written as it is (a score file linked to /dev/null saves nothing).
+  fs::create_symlink("/dev/null", "null.dat");
+  std::FILE* out = crt::fopen("null.dat", "w");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(std::fclose(out), 0);
+}
+
+// A save killed before its rename leaves its temporary; the next save removes those of processes
+// that are gone, and nothing else.
+TEST_F(FilesTest, TheNextSaveRemovesTemporariesOfProcessesThatAreGone) {
+  const std::string alive = ".velno.dat." + std::to_string(getpid()) + ".1a2b.0";
+  for (const std::string& name :
+       {std::string(".velno.dat.2147483646.abc.3"), alive, std::string(".velno.dat.backup"),
+        std::string(".velno2.dat.2147483646.abc.3")})
+    Write(name, "1\n");
+  std::FILE* out = crt::fopen("velno.dat", "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs("00042\n", out);
+  ASSERT_EQ(std::fclose(out), 0);
+  std::vector<std::string> kept = {".velno.dat.backup", alive, ".velno2.dat.2147483646.abc.3",
+                                   "velno.dat", "wave"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Listing("."), kept);
 }
 
 TEST_F(FilesTest, TextReadSkipsAByteOrderMark) {

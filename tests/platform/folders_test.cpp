@@ -33,7 +33,7 @@ class FoldersTest : public ::testing::Test {
       std::ofstream(root_ / exe) << "";
   }
   void TearDown() override { soft::SetFolders({}); }
-  std::string At(const char* relative) const { return (root_ / relative).string(); }
+  std::string At(const std::string& relative) const { return (root_ / relative).string(); }
 
   test_support::TempDir scratch_{"karuneo-folders"};
   fs::path root_;
@@ -141,6 +141,24 @@ TEST_F(FoldersTest, ASaveFolderThatCannotBeHadIsSaidAndItsFilesFailToOpen) {
   EXPECT_EQ(host::CheckSaveFolder(under_file).rfind("cannot make the save folder " + under_file, 0),
             0u);
   EXPECT_EQ(host::CheckSaveFolder(At("home/file")).rfind("cannot write the save folder ", 0), 0u);
+  // Any error from testing the folder is said too: a loop of links, or a name past the host's.
+  fs::create_symlink(root_ / "home/loop", root_ / "home/loop");
+  const struct {
+    std::string folder, line;
+  } errors[] = {
+      {At("home/loop"),
+       "cannot use the save folder " + At("home/loop") + ": Too many levels of symbolic links"},
+      {At("home/loop/karuneo"), "cannot use the save folder " + At("home/loop/karuneo") +
+                                    ": Too many levels of symbolic links"},
+      {At("home/" + std::string(300, 'k')), "cannot use the save folder " +
+                                                At("home/" + std::string(300, 'k')) +
+                                                ": File name too long"},
+  };
+  // A part too long under parts yet to be made.
+  const std::string long_under_new = At("home/new/" + std::string(300, 'k'));
+  EXPECT_EQ(host::CheckSaveFolder(long_under_new),
+            "cannot make the save folder " + long_under_new + ": File name too long");
+  for (const auto& e : errors) EXPECT_EQ(host::CheckSaveFolder(e.folder), e.line);
   // The game then meets an unwritable file, as it would anywhere.
   soft::SetFolders({"", under_file});
   EXPECT_EQ(crt::fopen("velno.dat", "w"), nullptr);

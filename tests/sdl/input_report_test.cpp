@@ -67,6 +67,47 @@ TEST(SdlInputTest, GameKeysByPositionOthersIgnored) {
   }
 }
 
+// What a pair of keys gives the game: the virtual key of each key's down, 0 for nothing.
+std::vector<int> Presses(EventTranslator& translator, std::initializer_list<SDL_Scancode> codes) {
+  std::vector<int> vks;
+  for (const SDL_Scancode code : codes) {
+    const auto out = Feed(translator, {KeyEvent(code, true), KeyEvent(code, false)});
+    vks.push_back(out.size() == 2 ? out[0].virtual_key : 0);
+  }
+  return vks;
+}
+
+TEST(SdlInputTest, PlayersKeysReplaceTheDefaultsOfTheirGameKeysOnly) {
+  EventTranslator translator;
+  // W launches up-left and Q no longer does; go-on is Space and guard Left Shift, so neither
+  // Enter reaches the game; Esc and F12 cannot be taken.
+  translator.SetKeys({{SDL_SCANCODE_W, 'Q'},
+                      {SDL_SCANCODE_SPACE, VK_RETURN},
+                      {SDL_SCANCODE_LSHIFT, VK_SPACE},
+                      {SDL_SCANCODE_ESCAPE, VK_TAB},
+                      {SDL_SCANCODE_F12, VK_UP}});
+  EXPECT_EQ(Presses(translator, {SDL_SCANCODE_W, SDL_SCANCODE_Q, SDL_SCANCODE_E, SDL_SCANCODE_SPACE,
+                                 SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
+                                 SDL_SCANCODE_ESCAPE, SDL_SCANCODE_TAB}),
+            (std::vector<int>{'Q', 0, 'E', VK_RETURN, VK_SPACE, 0, 0, VK_ESCAPE, VK_TAB}));
+  // Alt+Enter still switches the window, though Enter presses nothing else.
+  Feed(translator, {KeyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT),
+                    KeyEvent(SDL_SCANCODE_RETURN, false, KMOD_LALT)});
+  EXPECT_TRUE(translator.TakeToggleRequest());
+  // Two keys of one game key are one key to it: up when both are.
+  translator.SetKeys({{SDL_SCANCODE_A, VK_SPACE}, {SDL_SCANCODE_B, VK_SPACE}});
+  auto out = Feed(translator, {KeyEvent(SDL_SCANCODE_A, true), KeyEvent(SDL_SCANCODE_B, true),
+                               KeyEvent(SDL_SCANCODE_A, false)});
+  EXPECT_EQ(out.size(), 2u);
+  out = Feed(translator, {KeyEvent(SDL_SCANCODE_B, false)});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, EventKind::kKeyUp);
+  // Empty: the defaults again.
+  translator.SetKeys({});
+  EXPECT_EQ(Presses(translator, {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_RETURN}),
+            (std::vector<int>{'Q', 0, VK_RETURN}));
+}
+
 TEST(SdlInputTest, RepeatsAreFurtherDownsAndEnterIsUpOnlyWhenBothEntersAre) {
   EventTranslator translator;
   auto out = Feed(translator, {KeyEvent(SDL_SCANCODE_ESCAPE, true),

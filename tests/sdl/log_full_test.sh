@@ -1,12 +1,11 @@
 # A --log that cannot be written (a full device) is said in one line on stderr, and the game then
 # ends with exit code 1 instead of 0. On SDL's dummy video and audio drivers: no X server needed.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
-WORK=$(mktemp -d)
-GAME_PID=
+# For its ASan setting and its ending of GAME_PID at exit; no X server is started.
 source "$here/xvfb_lib.sh"
-trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$WORK/err.log"; exit 1; }
+test_start
+GAME_PID=
+fail_details() { echo "--- stderr"; cat "$WORK/err.log"; }
 
 mkdir -p "$WORK/run"
 cp -r "$KARUNEO_RUN_DIR/bmp" "$KARUNEO_RUN_DIR/wave" "$KARUNEO_RUN_DIR/midi" "$WORK/run/"

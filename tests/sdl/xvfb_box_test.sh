@@ -1,10 +1,9 @@
 # A start-up error box (a picture missing) in a real X server: SIGTERM and SIGINT end the game
 # while it is up, and after SIGKILL no process of the box lives on.
-set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_lib.sh"
 xvfb_test_setup
-fail() { echo "FAIL: $*"; echo "--- stderr of karuneo"; cat "$WORK/err.log" 2>/dev/null; exit 1; }
+fail_details() { echo "--- stderr of karuneo"; cat "$WORK/err.log" 2>/dev/null; }
 
 mkdir -p "$WORK/run"
 cp -r "$KARUNEO_RUN_DIR/bmp" "$KARUNEO_RUN_DIR/wave" "$KARUNEO_RUN_DIR/midi" "$WORK/run/"

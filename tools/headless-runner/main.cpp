@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/console.h"
 #include "tools/headless-runner/run.h"
 
 int main(int argc, char** argv) {
   std::string error;
   const auto options =
-      runner::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+      runner::ParseArguments(host::ProgramArguments(argc, argv), error);
   if (!options) {
     std::fprintf(stderr, "karuneo-headless: %s\n", error.c_str());
     return 2;

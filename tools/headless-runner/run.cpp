@@ -3,29 +3,33 @@
 #include "tools/headless-runner/run.h"
 
 #include <cstdio>
-#include <fstream>
+
 #include <memory>
 #include <string>
 
 #include "app/session.h"
 #include "platform/headless/headless.h"
+#include "platform/host/open_file.h"
 #include "platform/text.h"
 
 namespace runner {
 namespace {
 
 bool WriteLog(const std::string& path) {
-  std::ofstream log(path, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "wb"), &std::fclose);
+  if (!file) return false;
+  std::string log;
   // A line may come in several pieces ("...[", the file name, "\n"), so the pieces are joined
   // as the debugger shows them and only the end is closed with a line feed.
   std::string output;
   for (const std::string& piece : headless::DebugLines()) output += piece;
   std::string text = Cp932ToUtf8(output);
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
-  log << text;
+  log += text;
   for (const headless::Box& box : headless::MessageBoxes())
-    log << "[message box] " << Cp932ToUtf8(box.caption) << ": " << Cp932ToUtf8(box.text) << '\n';
-  return static_cast<bool>(log);
+    log += "[message box] " + Cp932ToUtf8(box.caption) + ": " + Cp932ToUtf8(box.text) + '\n';
+  const bool written = std::fwrite(log.data(), 1, log.size(), file.get()) == log.size();
+  return std::fclose(file.release()) == 0 && written;
 }
 
 }  // namespace

@@ -1,26 +1,58 @@
 // The default font's glyphs through FreeType, monochrome, for the hosts that ship or find the
-// font file.
+// font file. FreeType reads the file through the host's own open, so any folder name works.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/host/glyphs.h"
+#include "platform/host/open_file.h"
 
 namespace host {
 namespace {
 
+// FreeType's stream over a stdio file: a read of 0 bytes is a seek, answered 0 when it succeeds.
+unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                         unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
+  if (count == 0) return 0;
+  return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+}
+
+void CloseStream(FT_Stream stream) {
+  std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+  stream->descriptor.pointer = nullptr;
+}
+
 class FreeTypeFace final : public GlyphFace {
  public:
   ~FreeTypeFace() override {
-    if (face_ != nullptr) FT_Done_Face(face_);
+    if (face_ != nullptr) FT_Done_Face(face_);  // closes the stream
+    else if (stream_.descriptor.pointer != nullptr) CloseStream(&stream_);
     if (library_ != nullptr) FT_Done_FreeType(library_);
   }
 
   bool Load(const std::string& path, int pixel_size) {
-    if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, path.c_str(), 0, &face_) != 0 ||
-        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_size)) != 0)
+    if (FT_Init_FreeType(&library_) != 0) return false;
+    std::FILE* file = OpenFile(path, "rb");
+    if (file == nullptr) return false;
+    stream_.descriptor.pointer = file;
+    if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) <= 0) return false;
+    stream_.size = static_cast<unsigned long>(std::ftell(file));
+    stream_.read = &ReadStream;
+    stream_.close = &CloseStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream_;
+    if (FT_Open_Face(library_, &args, 0, &face_) != 0) {
+      // A face that failed to open has closed the stream already.
+      face_ = nullptr;
+      stream_.descriptor.pointer = nullptr;
       return false;
+    }
+    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_size)) != 0) return false;
     ascender_ = static_cast<int>(face_->size->metrics.ascender >> 6);
     descender_ = static_cast<int>(-(face_->size->metrics.descender >> 6));
     return true;
@@ -59,6 +91,7 @@ class FreeTypeFace final : public GlyphFace {
 
  private:
   FT_Library library_ = nullptr;
+  FT_StreamRec stream_{};
   FT_Face face_ = nullptr;
   int ascender_ = 0;
   int descender_ = 0;

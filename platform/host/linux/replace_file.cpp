@@ -2,7 +2,9 @@
 // (fopencookie), synced and renamed over it when the stream closes.
 #include "platform/host/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -10,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "platform/host/linux/signals.h"
 #include "platform/host/open_file.h"
 
 namespace host {
@@ -21,9 +25,10 @@ namespace {
 
 struct Replacement {
   int fd;
-  std::string temporary;
+  std::string temporary;  // empty: the target itself is written over (see OpenInPlace)
   std::string target;
   bool failed = false;
+  off64_t end = 0;  // in place: the furthest byte written
 };
 
 std::string FolderOf(const std::string& path) {
@@ -89,6 +94,10 @@ ssize_t Write(void* cookie, const char* buffer, std::size_t size) {
     }
     done += static_cast<std::size_t>(n);
   }
+  if (replacement->temporary.empty()) {
+    const off64_t at = ::lseek64(replacement->fd, 0, SEEK_CUR);
+    if (at > replacement->end) replacement->end = at;
+  }
   return static_cast<ssize_t>(size);
 }
 
@@ -102,6 +111,18 @@ int Seek(void* cookie, off64_t* offset, int whence) {
 
 int Close(void* cookie) {
   std::unique_ptr<Replacement> replacement(static_cast<Replacement*>(cookie));
+  if (replacement->temporary.empty()) {
+    // Written over in place: the file is cut to the new bytes only once they are all there.
+    bool whole = !replacement->failed && ::ftruncate(replacement->fd, replacement->end) == 0 &&
+                 ::fsync(replacement->fd) == 0;
+    int error = whole ? 0 : (replacement->failed ? EIO : errno);
+    if (::close(replacement->fd) != 0 && whole) {
+      whole = false;
+      error = errno;
+    }
+    errno = error;
+    return whole ? 0 : -1;
+  }
   bool whole = !replacement->failed && ::fsync(replacement->fd) == 0;
   int error = whole ? 0 : (replacement->failed ? EIO : errno);
   if (::close(replacement->fd) != 0 && whole) {
@@ -127,9 +148,52 @@ int Close(void* cookie) {
   return 0;
 }
 
+// Temporaries of saves that never finished (a process killed while saving): ".NAME.PID.…" of a
+// process that is gone.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const auto slash = target.rfind('/');
+  const std::string prefix =
+      "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (pid <= 0 || end == name.c_str() + prefix.size() || *end != '.') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(listing), name.c_str(), 0);
+  }
+  ::closedir(listing);
+}
+
+// The file written over where it is, when no temporary can be made beside it (a folder that may
+// not be written holding a file that may): nothing is cut before the new bytes are written.
+std::FILE* OpenInPlace(const std::string& target, const std::string& mode) {
+  const bool readable = mode.find('+') != std::string::npos;
+  const int fd = ::open(target.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  auto replacement = std::make_unique<Replacement>();
+  replacement->fd = fd;
+  replacement->target = target;
+  const cookie_io_functions_t functions{&Read, &Write, &Seek, &Close};
+  std::FILE* stream = ::fopencookie(replacement.get(), mode.c_str(), functions);
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  replacement.release();  // Close owns it now
+  return stream;
+}
+
 }  // namespace
 
 std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
+  IgnoreFileSizeSignal();
   const std::string target = FollowLinks(path);
   struct stat info {};
   const bool exists = ::stat(target.c_str(), &info) == 0;
@@ -145,12 +209,13 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
   auto replacement = std::make_unique<Replacement>();
   replacement->target = target;
   const bool readable = mode.find('+') != std::string::npos;
+  RemoveStaleTemporaries(target);
   replacement->fd = CreateTemporary(target, readable, replacement->temporary);
   if (replacement->fd < 0) {
     // A folder that cannot be written may still hold a file that can: written in place, as
     // before; where that fails too, fopen fails as it always did.
     if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG)
-      return OpenFile(path, mode);
+      return exists ? OpenInPlace(target, mode) : OpenFile(path, mode);
     return nullptr;
   }
   // The new file keeps the old one's rights.

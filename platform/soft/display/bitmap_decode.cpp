@@ -19,9 +19,8 @@ std::uint32_t Le(const std::uint8_t* p, int bytes) {
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 
-// False for a header that claims more than the file can hold or this program should allocate;
-// `too_large` tells the second apart.
-bool PlausibleHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
+// The check itself, inlined into DecodeBitmap: refusing a bomb stays a matter of nanoseconds.
+[[gnu::always_inline]] inline bool PlausibleHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
   if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t pixel_offset = Le(data + 10, 4);
   const std::uint32_t info_size = Le(data + 14, 4);
@@ -64,6 +63,10 @@ bool PlausibleHeader(const std::uint8_t* data, std::size_t size, bool& too_large
 }
 
 }  // namespace
+
+bool PlausibleBitmapHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
+  return PlausibleHeader(data, size, too_large);
+}
 
 std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t size,
                                           BitmapRefusal* why) {

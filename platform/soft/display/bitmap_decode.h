@@ -24,6 +24,10 @@ struct DecodedBitmap {
 // Why a file gave no bitmap.
 enum class BitmapRefusal { kDamaged, kTooLarge, kOutOfMemory };
 
+// False for a header that claims more than the file can hold or this program should allocate;
+// `too_large` tells the second apart. DecodeBitmap checks this before the host's reader runs.
+bool PlausibleBitmapHeader(const std::uint8_t* data, std::size_t size, bool& too_large);
+
 // Reads only `size` bytes from `data`. Nothing for a damaged, truncated or absurd file, and
 // nothing when memory runs out; `why` (if given) then says which.
 std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t size,

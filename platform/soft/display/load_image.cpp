@@ -22,7 +22,7 @@ constexpr long kMaxFileBytes = static_cast<long>(soft::kMaxBitmapPixels * 4) + (
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& out) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "rb"), &std::fclose);
   if (!file) {
-    soft::NoteFailure(path + ": " + std::strerror(errno));
+    soft::NoteFailure(path + ": " + host::OpenFailure(errno));
     return false;
   }
   long size = -1;

@@ -33,7 +33,7 @@ std::optional<std::u16string_view> Terminated(const WCHAR* text, std::size_t lim
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string& why) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "rb"), &std::fclose);
   if (!file) {
-    why = std::strerror(errno);
+    why = host::OpenFailure(errno);
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes;
@@ -68,7 +68,7 @@ bool IsWorkingDirectory(const std::string& directory) {
   std::error_code error;
   const std::filesystem::path working = std::filesystem::current_path(error);
   return !error &&
-         std::filesystem::path(directory).lexically_normal() == working.lexically_normal();
+         host::PathFromUtf8(directory).lexically_normal() == working.lexically_normal();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // port; PlaySegment and Stop post to the port; the library's messages become debug lines.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,14 @@ std::unique_ptr<host::Synth> OpenSynth() {
   const std::vector<std::string> candidates =
       given.empty() ? host::SoundFontCandidates() : std::vector<std::string>{given};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    std::unique_ptr<host::Synth> synth = host::Synth::Open(candidates[i], kMixRate);
+    // What is there but is not a regular file (a FIFO would block the game in the synthesiser's
+    // own open) is not handed to the synthesiser; a missing file is, so its library says why.
+    std::error_code no_status;
+    const auto status = std::filesystem::status(candidates[i], no_status);
+    std::unique_ptr<host::Synth> synth =
+        std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
+            ? nullptr
+            : host::Synth::Open(candidates[i], kMixRate);
     PassOnLibraryMessages();
     if (synth) return synth;
     const bool last = i + 1 == candidates.size();

@@ -1,0 +1,41 @@
+// Music through a MIDI output device in place of a synthesiser: the sequencer's messages go to the
+// device as the audio thread reaches them, each stamped with its frame. Windows plays them on
+// winmm's MIDI output; the tests record them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/host/synth.h"
+
+namespace host {
+
+// One MIDI output. `message` is packed as midiOutShortMsg takes it: status | data1 << 8 |
+// data2 << 16. `frame` counts 48,000 Hz frames from the output's start.
+class MidiOutDevice {
+ public:
+  virtual ~MidiOutDevice() = default;
+  virtual void Short(std::int64_t frame, std::uint32_t message) = 0;
+};
+
+std::uint32_t PackShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
+// Stands where a synthesiser stands in the music port: it counts the frames the port renders, so
+// each message goes out at the time the sequencer placed it, and it adds no samples to the mix.
+class MidiOutSynth final : public Synth {
+ public:
+  explicit MidiOutSynth(std::unique_ptr<MidiOutDevice> device) : device_(std::move(device)) {}
+
+  void Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+    device_->Short(frame_, PackShortMessage(status, data1, data2));
+  }
+  void RenderAdd(float*, int frames) override {
+    if (frames > 0) frame_ += frames;
+  }
+
+ private:
+  std::unique_ptr<MidiOutDevice> device_;
+  std::int64_t frame_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// The program's own texts (--help, --version, a usage error) and the arguments they answer:
+// where a host starts a windowed program without a console or with its arguments in another
+// encoding, this is where that is mended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes stdout and stderr reach the console the program was started from, where they reach
+// nothing yet; false when there is no console to write to.
+bool ConnectConsole();
+
+// A text for which there is no console, in a box of its own (`error`: a usage error).
+void ShowTextBox(const std::string& text_utf8, bool error);
+
+}  // namespace host

@@ -1,0 +1,9 @@
+// What the Linux host's file code asks of the process's signals.
+#pragma once
+
+namespace host {
+
+// SIGXFSZ ignored from the first file opened for writing on (see open_file.cpp).
+void IgnoreFileSizeSignal();
+
+}  // namespace host

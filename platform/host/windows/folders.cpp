@@ -1,0 +1,111 @@
+// The Windows folders: the data in data\ beside the program, the saves in %APPDATA%\Karuneo, a
+// working folder holding bmp\ keeping everything (as the original game kept it). Paths are UTF-8
+// here and UTF-16 at every call into Windows.
+#include "platform/host/folders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/host/windows/wide.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using windows::Narrow;
+using windows::Wide;
+
+fs::path PathOf(const std::string& utf8) { return fs::path(Wide(utf8)); }
+std::string Utf8Of(const fs::path& path) { return Narrow(path.wstring()); }
+
+bool IsDirectory(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::string out;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path))) out = Narrow(path);
+  CoTaskMemFree(path);
+  return out;
+}
+
+}  // namespace
+
+// On Windows `home` holds the roaming application data folder (%APPDATA%); `xdg_data_home` is
+// not used.
+Folders ChooseFolders(const FolderQuery& query) {
+  Folders folders;
+  const bool classic = !query.working.empty() && IsDirectory(PathOf(query.working) / "bmp");
+  if (!classic) {
+    if (!query.executable.empty()) {
+      const fs::path folder = PathOf(query.executable).parent_path();
+      if (IsDirectory(folder / "data" / "bmp"))
+        folders.data = Utf8Of(folder / "data");
+      else if (IsDirectory(folder / "bmp"))
+        folders.data = Utf8Of(folder);
+    }
+    if (!query.home.empty()) folders.save = Utf8Of(PathOf(query.home) / "Karuneo");
+  }
+  if (!query.data_option.empty()) folders.data = query.data_option;
+  if (!query.save_option.empty()) folders.save = query.save_option;
+  return folders;
+}
+
+FolderQuery QueryThisProcess(std::string data_option, std::string save_option) {
+  FolderQuery query;
+  std::error_code error;
+  query.working = Utf8Of(fs::current_path(error));
+  std::wstring exe(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+  if (n > 0 && n < exe.size()) query.executable = Narrow(exe.substr(0, n));
+  query.home = KnownFolder(FOLDERID_RoamingAppData);
+  if (query.home.empty()) {
+    if (const wchar_t* app_data = _wgetenv(L"APPDATA"); app_data != nullptr && *app_data != L'\0')
+      query.home = Narrow(app_data);
+  }
+  query.data_option = std::move(data_option);
+  query.save_option = std::move(save_option);
+  return query;
+}
+
+std::string CheckSaveFolder(const std::string& folder) {
+  if (folder.empty()) return "";
+  std::error_code error;
+  const fs::path wanted = fs::absolute(PathOf(folder), error).lexically_normal();
+  fs::path probe = wanted;
+  while (!fs::exists(probe, error) && probe.has_relative_path()) probe = probe.parent_path();
+  const std::string what =
+      (probe == wanted ? "cannot write the save folder " : "cannot make the save folder ") + folder;
+  if (!IsDirectory(probe)) return what + ": " + Utf8Of(probe) + " is not a folder";
+  // Whether a file can be made there is known only by making one.
+  const fs::path test = probe / L".karuneo-write-test";
+  HANDLE file = CreateFileW(test.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS) return what + ": " + windows::ErrorText(code);
+  } else {
+    CloseHandle(file);
+  }
+  return "";
+}
+
+std::string MakeFolders(const std::string& folder) {
+  if (folder.empty()) return "";
+  fs::path path;
+  for (const fs::path& part : PathOf(folder)) {
+    path /= part;
+    if (part.empty() || !path.has_relative_path() || IsDirectory(path)) continue;
+    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return windows::ErrorText(GetLastError());
+    if (!IsDirectory(path)) return Utf8Of(path) + " is not a folder";
+  }
+  return "";
+}
+
+}  // namespace host

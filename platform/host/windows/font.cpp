@@ -1,0 +1,27 @@
+// The default font's file on Windows: shipped beside the program, since Windows has no Unifont.
+#include "platform/host/font.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/host/windows/wide.h"
+
+namespace host {
+
+std::string FindDefaultFontFile() {
+  std::wstring exe(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+  if (n == 0 || n >= exe.size()) return "";
+  exe.resize(n);
+  const std::filesystem::path folder = std::filesystem::path(exe).parent_path();
+  for (const wchar_t* name : {L"unifont_jp.otf", L"unifont.otf"}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder / name, error))
+      return windows::Narrow((folder / name).wstring());
+  }
+  return "";
+}
+
+}  // namespace host

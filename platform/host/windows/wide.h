@@ -1,0 +1,20 @@
+// UTF-8 and UTF-16 on Windows: every path and text crosses to the wide API here, so any folder
+// name works whatever the system's code page.
+#pragma once
+
+#include <string>
+
+namespace host::windows {
+
+// Invalid input converts to U+FFFD, never to a shorter string that names something else.
+std::wstring Wide(const std::string& utf8);
+std::string Narrow(const std::wstring& utf16);
+
+// The text of a Windows error code, in one line.
+std::string ErrorText(unsigned long code);
+
+// Waits until every save of this file that is still being written is on disk, so whatever opens
+// it next sees it whole (replace_file.cpp).
+void WaitForSave(const std::string& path);
+
+}  // namespace host::windows

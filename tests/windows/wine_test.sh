@@ -1,0 +1,296 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, in a private Xvfb and a fresh Wine prefix:
+#   tests/windows/wine_test.sh BUILD_WINDOWS NATIVE_BUILD
+# karuneo-headless.exe plays every kept replay with no digest differing; karuneo.exe shows the
+# title as the headless runner draws it, takes held keys to stage 1 and a launch, and Tab writes
+# velno.dat in %APPDATA%\Karuneo; a missing bitmap ends in a message box, exit code 1 and one
+# line; --help and a bad option as on Linux; the installer installs silently, the installed
+# program starts, and the uninstaller removes it and leaves the scores. Every step waits for what
+# it needs up to a deadline, so a slow machine only takes longer.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../sdl/xvfb_lib.sh"
+win=$(cd "$1" && pwd)
+native=$(cd "$2" && pwd)
+KARUNEO_SHOT_COMPARE="$native/tests/sdl/karuneo-shot-compare"
+source_dir=$(cd "$here/../.." && pwd)
+version=$(sed -n 's/^project(karuneo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+start_time=$SECONDS
+
+for tool in wine wineboot wineserver import xdotool Xvfb; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed (make windows-deps)"; exit 1; }
+done
+[ -x "$KARUNEO_SHOT_COMPARE" ] || { echo "FAIL: no $KARUNEO_SHOT_COMPARE (make build)"; exit 1; }
+
+WORK=$(mktemp -d)
+GAME_PID=
+export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all
+# No .NET or HTML engine to offer, and no sound drivers: the test machine has no sound card, and
+# the game must run without one (and without a MIDI output).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
+cleanup() {
+  if [ -n "${GAME_PID:-}" ]; then kill "$GAME_PID" 2>/dev/null; wait "$GAME_PID" 2>/dev/null; fi
+  wineserver -k >/dev/null 2>&1
+  xvfb_stop
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+passed=0 failed=0
+pass() { echo "PASS: $*"; passed=$((passed + 1)); }
+fail() {
+  echo "FAIL: $*"; failed=$((failed + 1))
+  for f in "$WORK"/compare.out "$WORK"/out.log "$WORK"/err.log; do
+    [ -s "$f" ] && { echo "--- $(basename "$f") (last lines)"; tail -n 8 "$f"; }
+  done
+  return 0
+}
+# The end: the closing line the CI reads, then the exit code.
+finish() {
+  echo "wine suite: $((SECONDS - start_time)) s"
+  echo "$passed passed, $failed failed"
+  [ "$failed" = 0 ]
+  exit
+}
+# A folder holding the game's files as a player's copy of the original game would: bmp\ in the
+# working folder keeps everything there.
+classic_folder() {
+  mkdir -p "$1"
+  cp -r "$win/run/data/bmp" "$win/run/data/wave" "$win/run/data/midi" "$1/"
+}
+# Screenshot of the X screen. SDL's renderer reads back black under Wine; the X server does not.
+shot() { import -window root "$1"; }
+compare() {
+  shot "$WORK/shot.png"
+  "$KARUNEO_SHOT_COMPARE" "$WORK/shot.png" "$@" >"$WORK/compare.out"
+}
+wait_for_picture() {
+  local end=$((SECONDS + $1))
+  shift
+  while [ $SECONDS -lt $end ]; do
+    if compare "$@"; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+# Runs a Windows program in the background from folder $1: GAME_PID.
+start_game() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec wine "$@" >"$WORK/out.log" 2>"$WORK/err.log") &
+  GAME_PID=$!
+}
+end_game() {  # waits up to $1 s for the game to end: EXIT_CODE
+  if wait_for_exit "$GAME_PID" "$1"; then GAME_PID=; return 0; fi
+  return 1
+}
+press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
+appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
+localappdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"; }
+
+xvfb_start 1280x960x24 || exit 1
+t=$SECONDS
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# One Wine server for the whole suite: none shuts down while the next program connects.
+wineserver -p
+[ -d "$(appdata)" ] || { fail "the fresh Wine prefix has no $(appdata)"; finish; }
+echo "fresh Wine prefix: $((SECONDS - t)) s"
+
+# --- Every kept replay, played by the Windows headless runner: exit code 0 and nothing said.
+replays=$(ls "$source_dir"/tests/replay/sessions/*.replay 2>/dev/null)
+[ -n "$replays" ] || fail "no kept replays found"
+for replay in $replays; do
+  name=$(basename "$replay" .replay)
+  classic_folder "$WORK/replay-$name"
+  cp "$replay" "$WORK/replay-$name/session.replay"
+  t=$SECONDS
+  (cd "$WORK/replay-$name" && wine "$win/run/karuneo-headless.exe" --replay session.replay \
+    >"$WORK/out.log" 2>"$WORK/err.log")
+  code=$?
+  frames=$(awk '$2 == "end" { print $1 }' "$replay")
+  if [ $code = 0 ] && [ ! -s "$WORK/err.log" ]; then
+    pass "replay $name: $frames frames, every digest the same ($((SECONDS - t)) s)"
+  else
+    fail "replay $name: exit code $code"
+  fi
+done
+
+# --- The command line, as on Linux.
+(cd "$WORK" && wine "$win/run/karuneo.exe" --help >"$WORK/out.log" 2>"$WORK/err.log")
+code=$?
+if [ $code = 0 ] && grep -q '^Usage: karuneo \[OPTION\]' "$WORK/out.log" && [ ! -s "$WORK/err.log" ]; then
+  pass "--help: the usage on stdout, exit code 0"
+else
+  fail "--help: exit code $code"
+fi
+(cd "$WORK" && wine "$win/run/karuneo.exe" --bogus >"$WORK/out.log" 2>"$WORK/err.log")
+code=$?
+if [ $code = 2 ] && [ "$(head -n 1 "$WORK/err.log" | tr -d '\r')" = "karuneo: unknown option '--bogus'" ] &&
+  [ ! -s "$WORK/out.log" ]; then
+  pass "a bad option: its line and the usage on stderr, exit code 2"
+else
+  fail "a bad option: exit code $code"
+fi
+
+# --- The title: karuneo.exe full screen on a 1280 x 960 screen shows the headless runner's title
+# frames at twice their size, wherever the background has scrolled to.
+classic_folder "$WORK/title"
+mkdir -p "$WORK/ref"
+title_frames=$(seq 10 9 487)
+shots="" refs=""
+for f in $title_frames; do shots="$shots --shot $f:ref/title-$f.png"; refs="$refs $WORK/ref/title-$f.png"; done
+# shellcheck disable=SC2086
+(cd "$WORK" && cp -r title ref-run && cd ref-run && mkdir ref &&
+  wine "$win/run/karuneo-headless.exe" --frames 490 $shots >/dev/null 2>&1 && mv ref/*.png "$WORK/ref/") ||
+  fail "the headless runner's title frames"
+echo 0 >"$WORK/title/velno.dat"
+echo 1 >"$WORK/title/velno2.dat"
+start_game "$WORK/title" "$win/run/karuneo.exe"
+# shellcheck disable=SC2086
+if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
+  pass "the title: $(tail -n 1 "$WORK/compare.out" | sed "s|$WORK/ref/||g")"
+else
+  fail "the title is not the headless runner's"
+fi
+press Escape
+if end_game 10 && [ "$EXIT_CODE" = 0 ]; then pass "Esc ends the game with exit code 0"; else fail "Esc: exit code ${EXIT_CODE:-none}"; fi
+
+# --- Held keys: the title, the story, the menu, stage 1, a launch, Tab back to the title. The
+# game is started from a folder without bmp\, so its data is the program's data\ and its scores
+# go to %APPDATA%\Karuneo; the program lies in a folder whose name is not ASCII, so its data and
+# font are found by their UTF-16 names. The session is recorded, so each step waits for the
+# game's own frames.
+mkdir -p "$WORK/elsewhere"
+program_folder="$WORK/カルネオ フォルダ"
+cp -r "$win/run" "$program_folder"
+REC="$WORK/elsewhere/live.replay"
+last_frame() { cat "$REC" 2>/dev/null | awk '$2 == "digest" { f = $1 } END { print f + 0 }'; }
+frame_of() { cat "$REC" 2>/dev/null | awk -v pattern="$1" '$0 ~ pattern { f = $1 } END { print f + 0 }'; }
+wait_for_frame() {
+  local end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
+    [ "$(last_frame)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_count() {
+  local end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ]; do
+    [ "$(grep -c -- "$1" "$REC" 2>/dev/null)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+launch() { xdotool keyup space keydown "$1"; sleep 0.2; xdotool keydown space keyup "$1"; }
+start_game "$WORK/elsewhere" "$program_folder/karuneo.exe" --record live.replay --log game.log
+session() {
+  wait_for_frame 60 || return 1
+  press Return
+  wait_for_count ' up Enter$' 1 || return 1
+  wait_for_frame $(($(frame_of ' up Enter$') + 120)) || return 1
+  press Return
+  wait_for_count ' up Enter$' 2 || return 1
+  wait_for_frame $(($(frame_of ' up Enter$') + 30)) || return 1
+  xdotool keydown space
+  sleep 0.3
+  launch q
+  wait_for_count ' up Q$' 1 || return 1
+  wait_for_frame $(($(frame_of ' up Q$') + 120)) || return 1
+  press Tab
+  xdotool keyup space
+  wait_for_count ' up Tab$' 1 || return 1
+  wait_for_frame $(($(frame_of ' up Tab$') + 60)) || return 1
+  press Escape
+  end_game 30
+}
+if session && [ "$EXIT_CODE" = 0 ]; then
+  pass "held keys: stage 1, a launch and Tab, recorded ($(last_frame) frames)"
+else
+  fail "held keys: the session did not go through (exit code ${EXIT_CODE:-none})"
+fi
+velno="$(appdata)/Karuneo/velno.dat"
+if [ -s "$velno" ]; then
+  pass "Tab wrote velno.dat in %APPDATA%\\Karuneo: $(tr -d '\r\n' <"$velno")"
+else
+  fail "no velno.dat in $(appdata)/Karuneo"
+fi
+[ ! -e "$WORK/elsewhere/velno.dat" ] || fail "velno.dat was written in the working folder"
+if grep -q 'cannot load the font' "$WORK/err.log"; then
+  fail "the font beside the program in a folder named in Japanese: $(grep 'font' "$WORK/err.log")"
+else
+  pass "the data and the font found in a folder named in Japanese"
+fi
+grep -q '^Music: .*music is silent' "$WORK/elsewhere/game.log" &&
+  [ "$(grep -c '^Music: ' "$WORK/elsewhere/game.log")" = 1 ] &&
+  pass "no MIDI output under this Wine: one line, and the game plays on" ||
+  fail "the music's line: $(grep '^Music' "$WORK/elsewhere/game.log")"
+# The recording played back headless: the launch took its devils, and the score is the same.
+classic_folder "$WORK/playback"
+cp "$REC" "$WORK/playback/"
+(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay \
+  >"$WORK/out.log" 2>"$WORK/err.log")
+code=$?
+if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && cmp -s "$velno" "$WORK/playback/velno.dat" &&
+  [ "$(tr -d '\r\n ' <"$velno")" -gt 0 ] 2>/dev/null; then
+  pass "the recording plays back headless, the same score: the launch scored"
+else
+  fail "the recording's playback: exit code $code, velno.dat $(cat "$velno" 2>/dev/null) live, $(cat "$WORK/playback/velno.dat" 2>/dev/null) played back"
+fi
+
+# --- A missing bitmap: a real Windows message box, then exit code 1 and one line on stderr.
+classic_folder "$WORK/broken"
+rm "$WORK/broken/bmp/ship.bmp"
+# (No sound device is looked for, so its line does not come first, as in the Linux tests.)
+SDL_AUDIODRIVER=dummy start_game "$WORK/broken" "$win/run/karuneo.exe"
+boxes=""
+end=$((SECONDS + 60))
+while [ $SECONDS -lt $end ] && kill -0 "$GAME_PID" 2>/dev/null; do
+  # The box is the game's newest window (the first is the game's own); Enter presses its OK.
+  box=$(xdotool search --onlyvisible --classname "karuneo.exe" 2>/dev/null | sort -n | tail -n 1)
+  if [ -n "$box" ] && [ "$(xdotool search --onlyvisible --classname "karuneo.exe" 2>/dev/null | wc -l)" -gt 1 ]; then
+    case " $boxes " in *" $box "*) ;; *) boxes="$boxes $box" ;; esac
+    xdotool key --window "$box" Return 2>/dev/null
+  fi
+  sleep 0.2
+done
+end_game 5
+lines=$(grep -vc '^$' "$WORK/err.log")
+if [ "${EXIT_CODE:-}" = 1 ] && [ "$lines" = 1 ] && [ -n "$boxes" ] &&
+  grep -q '^karuneo: cannot load the pictures: bmp/ship.bmp: ' "$WORK/err.log"; then
+  pass "a missing bitmap: $(echo $boxes | wc -w) message box, exit code 1, $(tr -d '\r' <"$WORK/err.log")"
+else
+  fail "a missing bitmap: exit code ${EXIT_CODE:-none}, $lines lines"
+fi
+
+# --- The installer: silent, per user; the installed program starts; the uninstaller removes the
+# program and leaves the scores.
+setup="$win/karuneo-$version-setup.exe"
+installed="$(localappdata)/Programs/Karuneo"
+(cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
+code=$?
+if [ $code = 0 ] && [ -f "$installed/karuneo.exe" ] && [ -f "$installed/data/bmp/back.bmp" ] &&
+  [ -f "$installed/uninstall.exe" ]; then
+  pass "silent install into %LOCALAPPDATA%\\Programs\\Karuneo"
+else
+  fail "the silent install: exit code $code"
+fi
+start_game "$WORK/elsewhere" "$installed/karuneo.exe"
+# shellcheck disable=SC2086
+if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
+  pass "the installed program starts: the title"
+else
+  fail "the installed program shows no title"
+fi
+press Escape
+end_game 10 || fail "the installed program did not end on Esc"
+(cd "$WORK" && wine "$installed/uninstall.exe" /S >/dev/null 2>&1)
+# The uninstaller runs from a copy of itself and ends on its own.
+end=$((SECONDS + 60))
+while [ $SECONDS -lt $end ] && [ -e "$installed" ]; do sleep 0.2; done
+if [ ! -e "$installed" ] && [ -s "$velno" ]; then
+  pass "the uninstaller removed the program and left the scores"
+else
+  fail "the uninstall: $(ls -A "$installed" 2>/dev/null | head -n 5 | tr '\n' ' ') left; scores $(ls "$(appdata)/Karuneo" 2>/dev/null | tr '\n' ' ')"
+fi
+finish
