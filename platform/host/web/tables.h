@@ -8,9 +8,12 @@
 
 namespace host::web {
 
-// Where the page's file package puts them.
-inline constexpr const char kCp932TablePath[] = "/karuneo/cp932.bin";
-inline constexpr const char kGlyphTablePath[] = "/karuneo/glyphs.bin";
+// Where the page's file package puts them (a native test of the tables names its own folder).
+#ifndef KARUNEO_WEB_TABLES
+#define KARUNEO_WEB_TABLES "/karuneo"
+#endif
+inline constexpr const char kCp932TablePath[] = KARUNEO_WEB_TABLES "/cp932.bin";
+inline constexpr const char kGlyphTablePath[] = KARUNEO_WEB_TABLES "/glyphs.bin";
 
 // The whole file, or empty when it cannot be read.
 std::vector<unsigned char> ReadWholeFile(const char* path);
