@@ -122,22 +122,20 @@ void BlendRowsSse2(const std::uint32_t* a, const std::uint32_t* b, int weight, s
 }
 
 #if defined(__x86_64__)
-// Eight pixels at a time where the processor has AVX2 (chosen when running). The 16-bit lanes
-// hold pixels 0, 1 | 4, 5 after the low unpack and 2, 3 | 6, 7 after the high one; the pack puts
-// them back in order.
-__attribute__((target("avx2"))) inline __m256i Mix8(__m256i p, __m256i q, __m256i w_lo,
-                                                    __m256i w_hi) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
-  const __m256i half = _mm256_set1_epi16(128);
-  __m256i lo = _mm256_add_epi16(
-      _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, w_lo)),
-      _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w_lo));
-  __m256i hi = _mm256_add_epi16(
-      _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, w_hi)),
-      _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w_hi));
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
-  return _mm256_packus_epi16(lo, hi);
+// Eight pixels at a time where the processor has AVX2 (chosen when running), each channel in a
+// 16-bit lane of its own: blue and red in the even bytes' lanes, green (and the unused top byte)
+// in the odd ones. (p * (256 - w) + q * w + 128) / 256 is p + ((q - p) * w + 128) / 256 rounded
+// down, which is one rounding multiply by w * 128 (below 2^15): the plain form to the bit.
+// `w128`: each pixel's w * 128 in both halves of its 32-bit lane.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i p, __m256i q, __m256i w128) {
+  const __m256i even = _mm256_set1_epi16(0xFF);
+  const __m256i p_even = _mm256_and_si256(p, even), q_even = _mm256_and_si256(q, even);
+  const __m256i p_odd = _mm256_srli_epi16(p, 8), q_odd = _mm256_srli_epi16(q, 8);
+  const __m256i mixed_even =
+      _mm256_add_epi16(p_even, _mm256_mulhrs_epi16(_mm256_sub_epi16(q_even, p_even), w128));
+  const __m256i mixed_odd =
+      _mm256_add_epi16(p_odd, _mm256_mulhrs_epi16(_mm256_sub_epi16(q_odd, p_odd), w128));
+  return _mm256_or_si256(mixed_even, _mm256_slli_epi16(mixed_odd, 8));
 }
 
 // Four taps' neighbours, [p0 q0 p1 q1] and [p2 q2 p3 q3], split into [p0..p3] and [q0..q3].
@@ -156,26 +154,36 @@ __attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, 
                                                    const std::int16_t*, std::uint32_t* out,
                                                    std::size_t count) {
   static_assert(sizeof(Tap) == 8, "taps are read as pairs of 32-bit words");
-  const __m256i weights_first = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);
+  const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i one = _mm256_set1_epi32(1), six = _mm256_set1_epi32(6);
   std::size_t i = 0;
-  // Pairs of neighbours are loaded one by one: AVX2's gathers are slower than that on many
-  // processors.
   for (; i + 8 <= count; i += 8) {
-    __m128i p_low, q_low, p_high, q_high;
-    Neighbours4(source, taps + i, p_low, q_low);
-    Neighbours4(source, taps + i + 4, p_high, q_high);
-    const __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(p_low), p_high, 1);
-    const __m256i q = _mm256_inserti128_si256(_mm256_castsi128_si256(q_low), q_high, 1);
-    // The eight weights, each in both 16-bit halves of its word.
+    // Four taps' indices in the low half, their weights in the high one.
     const __m256i t0 = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i)), weights_first);
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i)), split);
     const __m256i t1 = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i + 4)), weights_first);
-    __m256i weight = _mm256_permute2x128_si256(t0, t1, 0x20);
-    weight = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
-    const __m256i mixed =
-        Mix8(p, q, _mm256_unpacklo_epi32(weight, weight), _mm256_unpackhi_epi32(weight, weight));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i + 4)), split);
+    __m256i weight = _mm256_permute2x128_si256(t0, t1, 0x31);
+    weight = _mm256_or_si256(_mm256_slli_epi32(weight, 7), _mm256_slli_epi32(weight, 23));
+    __m256i p, q;
+    // Enlarging, eight taps read at most eight neighbouring pixels: one load of the eight that end
+    // at the last tap's second pixel (all within the row), and the pairs picked from it. Else the
+    // pairs one by one: AVX2's gathers are slower than that on many processors.
+    const int start = taps[i + 7].index - 6;
+    const __m256i at = _mm256_sub_epi32(_mm256_permute2x128_si256(t0, t1, 0x20),
+                                        _mm256_set1_epi32(start));
+    if (start >= 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(at, six), at)) == -1) {
+      const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + start));
+      p = _mm256_permutevar8x32_epi32(window, at);
+      q = _mm256_permutevar8x32_epi32(window, _mm256_add_epi32(at, one));
+    } else {
+      __m128i p_low, q_low, p_high, q_high;
+      Neighbours4(source, taps + i, p_low, q_low);
+      Neighbours4(source, taps + i + 4, p_high, q_high);
+      p = _mm256_inserti128_si256(_mm256_castsi128_si256(p_low), p_high, 1);
+      q = _mm256_inserti128_si256(_mm256_castsi128_si256(q_low), q_high, 1);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(p, q, weight));
   }
   FilterRowPlain(source, taps + i, out + i, count - i);
 }
@@ -183,12 +191,12 @@ __attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, 
 __attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
                                                    int weight, std::uint32_t* out,
                                                    std::size_t pixels) {
-  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
+  const __m256i w128 = _mm256_set1_epi16(static_cast<short>(weight * 128));
   std::size_t i = 0;
   for (; i + 8 <= pixels; i += 8) {
     const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
     const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(va, vb, w, w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(va, vb, w128));
   }
   BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
 }
