@@ -23,6 +23,18 @@ inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t weight
   return rb | g;
 }
 
+// Eight pixels per load of the picture: the table look-ups are the whole cost.
+void LookUpPlain(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
+                 std::size_t count) {
+  std::size_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, src + x, 8);
+    for (int n = 0; n < 8; ++n) out[x + n] = lut[(eight >> (8 * n)) & 0xFF];
+  }
+  for (; x < count; ++x) out[x] = lut[src[x]];
+}
+
 }  // namespace
 
 std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
@@ -201,6 +213,20 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint32_t* a, const
   BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
 }
 
+// Eight indices widened to 32 bits and looked up in one gather: here the gather beats eight
+// loads, which each need their index taken out of the word first.
+__attribute__((target("avx2"))) void LookUpAvx2(const std::uint8_t* src, const std::uint32_t* lut,
+                                                std::uint32_t* out, std::size_t count) {
+  std::size_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i at =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + x)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(lut), at, 4));
+  }
+  LookUpPlain(src + x, lut, out + x, count - x);
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -208,6 +234,14 @@ bool HasAvx2() {
 #else
 bool HasAvx2() { return false; }
 #endif
+
+void LookUp(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
+            std::size_t count) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return LookUpAvx2(src, lut, out, count);
+#endif
+  LookUpPlain(src, lut, out, count);
+}
 
 }  // namespace
 
@@ -235,6 +269,13 @@ std::vector<RowKernels> AvailableRowKernels() {
   return kernels;
 }
 #else
+namespace {
+void LookUp(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
+            std::size_t count) {
+  LookUpPlain(src, lut, out, count);
+}
+}  // namespace
+
 void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*,
                std::uint32_t* out, std::size_t count) {
   FilterRowPlain(source, taps, out, count);
@@ -308,17 +349,10 @@ const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
   std::uint32_t* out =
       home >= 0 ? dest + static_cast<std::size_t>(home) * dest_pitch : filtered_[slot].data();
   const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
-  // Through the palette first, so that each tap reads its two neighbours with one load. Eight
-  // pixels per load of the picture: the table look-ups are the whole cost.
+  // Through the palette first, so that each tap reads its two neighbours with one load.
   std::uint32_t* rgb = source_row_.data();
   const auto width = static_cast<std::size_t>(picture.width);
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, src + x, 8);
-    for (int n = 0; n < 8; ++n) rgb[x + n] = lut_[(eight >> (8 * n)) & 0xFF];
-  }
-  for (; x < width; ++x) rgb[x] = lut_[src[x]];
+  LookUp(src, lut_, rgb, width);
   rgb[width] = rgb[width - 1];
   FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
   filtered_row_[slot] = row;
