@@ -21,6 +21,9 @@ and make targets; in their C++ examples, the calls, qualified names and constant
 - A program or package name with a '-' (karuneo-headless, fonts-unifont): it must occur in a
   tracked file other than the documents. `make X`: X must be a target of the Makefile. `--opt`:
   the option must occur in a source.
+Lists that must be whole: HACKING names every header of platform/ in its section "The platform
+seam", of platform/host/ in "The hosts", every folder of tests in "Tests"; HACKING and the README
+name every fuzz target of fuzz/*.cmake in their "Fuzzing".
 Not names: quoted texts (the system's own words), host paths ($VAR, ~, /usr, <save>/...), all-capital
 placeholders (FILE, N, PATH) and plain lower-case words.
 """
@@ -411,6 +414,43 @@ class Checker:
         for m in re.finditer(pair + r"\s+(?:\(|in\s+)" + pair, text):
             self.Placed(doc, m.group(1), m.group(2))
 
+    def Coverage(self):
+        """The lists that must be whole: HACKING names every platform and host header, every
+        folder of tests; HACKING and the README name every fuzz target."""
+        def SpansOf(doc, section=None):
+            with open(os.path.join(self.tree.source, doc), encoding="utf-8") as f:
+                text = f.read()
+            if section:
+                start = text.find("\n## %s\n" % section)
+                end = text.find("\n## ", start + 1)
+                text = text[start:end if end > 0 else None] if start >= 0 else ""
+            return {span for span, _, _ in Spans(text)[0]}
+
+        for folder, section in (("platform", "The platform seam"), ("platform/host", "The hosts")):
+            spans = SpansOf("docs/HACKING.md", section)
+            for f in self.tree.files:
+                if os.path.dirname(f) == folder and f.endswith(".h") and \
+                        not {os.path.basename(f), f} & spans:
+                    self.Drift("docs/HACKING.md", "its section %s lacks %s" % (section, f))
+        tiers = SpansOf("docs/HACKING.md", "Tests")
+        for f in self.tree.files:
+            m = re.fullmatch(r"tests/([^/]+)/CMakeLists.txt", f)
+            if not m or not re.search(r"\b(karuneo_test|add_test)\(", self.tree.source_text[f]):
+                continue
+            folder = m.group(1)
+            names = {folder, "tests/" + folder, "tests/" + folder + "/"}
+            if not (names & tiers or any(t.startswith("tests/%s/" % folder) for t in tiers)):
+                self.Drift("docs/HACKING.md", "the test tiers lack tests/%s" % folder)
+        targets = set()
+        for f in self.tree.files:
+            if f.startswith("fuzz/") and f.endswith(".cmake"):
+                targets.update(re.findall(r"karuneo_fuzz\(\s*([A-Za-z0-9_]+)",
+                                          self.tree.source_text[f]))
+        for doc in ("README.md", "docs/HACKING.md"):
+            spans = SpansOf(doc, "Fuzzing")
+            for target in sorted(targets - spans):
+                self.Drift(doc, "the fuzz targets lack %s" % target)
+
     def Placed(self, doc, name, path):
         name = " ".join(name.split())
         name = re.sub(r"\(.*$", "", name)
@@ -473,6 +513,7 @@ def main():
             checker = Checker(tree)
             for doc in DOCS:
                 checker.Document(doc)
+            checker.Coverage()
             drifts += checker.drifts
         if args.only in (None, "openings"):
             drifts += CheckOpenings(tree)

@@ -97,8 +97,7 @@ wineserver -p
 echo "fresh Wine prefix: $((SECONDS - t)) s"
 
 # --- Every kept replay, played by the Windows headless runner: exit code 0 and nothing said.
-replays=$(ls "$source_dir"/tests/replays/*.replay "$source_dir"/tests/replay/*.replay \
-  "$source_dir"/tests/replay/*/*.replay 2>/dev/null)
+replays=$(ls "$source_dir"/tests/replay/sessions/*.replay 2>/dev/null)
 [ -n "$replays" ] || fail "no kept replays found"
 for replay in $replays; do
   name=$(basename "$replay" .replay)

@@ -19,9 +19,8 @@ std::uint32_t Le(const std::uint8_t* p, int bytes) {
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 
-}  // namespace
-
-bool PlausibleBitmapHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
+// The check itself, inlined into DecodeBitmap: refusing a bomb stays a matter of nanoseconds.
+[[gnu::always_inline]] inline bool PlausibleHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
   if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t pixel_offset = Le(data + 10, 4);
   const std::uint32_t info_size = Le(data + 14, 4);
@@ -63,6 +62,12 @@ bool PlausibleBitmapHeader(const std::uint8_t* data, std::size_t size, bool& too
          static_cast<std::int64_t>(size);
 }
 
+}  // namespace
+
+bool PlausibleBitmapHeader(const std::uint8_t* data, std::size_t size, bool& too_large) {
+  return PlausibleHeader(data, size, too_large);
+}
+
 std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t size,
                                           BitmapRefusal* why) {
   BitmapRefusal ignored;
@@ -70,7 +75,7 @@ std::optional<DecodedBitmap> DecodeBitmap(const std::uint8_t* data, std::size_t 
   refusal = BitmapRefusal::kDamaged;
   bool too_large = false;
   if (data == nullptr || size > static_cast<std::size_t>(INT32_MAX) ||
-      !PlausibleBitmapHeader(data, size, too_large)) {
+      !PlausibleHeader(data, size, too_large)) {
     if (too_large) refusal = BitmapRefusal::kTooLarge;
     return std::nullopt;
   }
