@@ -200,6 +200,26 @@ __attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, 
   FilterRowPlain(source, taps + i, out + i, count - i);
 }
 
+__attribute__((target("avx2"))) void FilterGroupsAvx2(const std::uint32_t* source,
+                                                      const TapGroup* groups, std::size_t count,
+                                                      const Tap* taps, std::uint32_t* out) {
+  const __m256i one = _mm256_set1_epi32(1);
+  for (std::size_t g = 0; g < count; ++g, out += 8, taps += 8) {
+    const TapGroup& group = groups[g];
+    if (group.start < 0) {
+      FilterRowAvx2(source, taps, nullptr, out, 8);
+      continue;
+    }
+    const __m256i window =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + group.start));
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.at));
+    const __m256i p = _mm256_permutevar8x32_epi32(window, at);
+    const __m256i q = _mm256_permutevar8x32_epi32(window, _mm256_add_epi32(at, one));
+    const __m256i w128 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.w128));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Mix8(p, q, w128));
+  }
+}
+
 __attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
                                                    int weight, std::uint32_t* out,
                                                    std::size_t pixels) {
@@ -261,6 +281,37 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
   BlendRowsSse2(a, b, weight, out, pixels);
 }
 
+std::vector<TapGroup> GroupTaps(const std::vector<Tap>& taps) {
+  std::vector<TapGroup> groups;
+  if (!HasAvx2()) return groups;
+  groups.resize(taps.size() / 8);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const Tap* eight = &taps[g * 8];
+    TapGroup& group = groups[g];
+    // The eight pixels end at the last tap's second one, so that none lies past the row.
+    group.start = eight[7].index - 6;
+    for (int n = 0; n < 8; ++n) {
+      group.at[n] = eight[n].index - group.start;
+      group.w128[n] = eight[n].weight * 128 * 0x10001;
+      if (group.at[n] < 0 || group.at[n] > 6) group.start = -1;
+    }
+    if (group.start < 0) std::fill_n(group.at, 8, 0);
+  }
+  return groups;
+}
+
+void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>& groups,
+                      const std::vector<Tap>& taps, std::uint32_t* out) {
+  std::size_t done = 0;
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    FilterGroupsAvx2(source, groups.data(), groups.size(), taps.data(), out);
+    done = groups.size() * 8;
+  }
+#endif
+  FilterRowPlain(source, taps.data() + done, out + done, taps.size() - done);
+}
+
 std::vector<RowKernels> AvailableRowKernels() {
   std::vector<RowKernels> kernels{{"sse2", &FilterRowSse2, &BlendRowsSse2}};
 #if defined(__x86_64__)
@@ -284,6 +335,13 @@ void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*
 void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
                std::size_t pixels) {
   BlendRowsPlain(a, b, weight, out, pixels);
+}
+
+std::vector<TapGroup> GroupTaps(const std::vector<Tap>&) { return {}; }
+
+void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>&,
+                      const std::vector<Tap>& taps, std::uint32_t* out) {
+  FilterRowPlain(source, taps.data(), out, taps.size());
 }
 
 std::vector<RowKernels> AvailableRowKernels() { return {}; }
@@ -354,7 +412,11 @@ const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
   const auto width = static_cast<std::size_t>(picture.width);
   LookUp(src, lut_, rgb, width);
   rgb[width] = rgb[width - 1];
-  FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
+  if (column_groups_.empty()) {
+    FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
+  } else {
+    FilterRowGrouped(source_row_.data(), column_groups_, columns_, out);
+  }
   filtered_row_[slot] = row;
   filtered_at_[slot] = out;
   return out;
@@ -370,6 +432,7 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
     columns_ = ComputeTaps(picture.width, layout.whole_scale, d.w);
     rows_ = ComputeTaps(picture.height, layout.whole_scale, d.h);
     column_lanes_ = WeightLanes(columns_);
+    column_groups_ = GroupTaps(columns_);
     for (auto& buffer : filtered_) buffer.assign(static_cast<std::size_t>(d.w), 0);
     source_row_.assign(static_cast<std::size_t>(picture.width) + 1, 0);
     unmixed_row_.assign(static_cast<std::size_t>(picture.height), -1);
