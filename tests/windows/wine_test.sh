@@ -216,6 +216,8 @@ else
   fail "no velno.dat in $(appdata)/Karuneo"
 fi
 [ ! -e "$WORK/elsewhere/velno.dat" ] || fail "velno.dat was written in the working folder"
+left=$(ls -A "$(appdata)/Karuneo" | grep '\.tmp$')
+[ -z "$left" ] || fail "temporary files left beside the scores: $left"
 if grep -q 'cannot load the font' "$WORK/err.log"; then
   fail "the font beside the program in a folder named in Japanese: $(grep 'font' "$WORK/err.log")"
 else
@@ -225,15 +227,18 @@ grep -q '^Music: .*music is silent' "$WORK/elsewhere/game.log" &&
   [ "$(grep -c '^Music: ' "$WORK/elsewhere/game.log")" = 1 ] &&
   pass "no MIDI output under this Wine: one line, and the game plays on" ||
   fail "the music's line: $(grep '^Music' "$WORK/elsewhere/game.log")"
-# The recording played back headless: the launch took its devils, and the score is the same.
+# The recording played back headless: the launch took its devils, and the score is the same. A
+# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it.
 classic_folder "$WORK/playback"
 cp "$REC" "$WORK/playback/"
+echo 0 >"$WORK/playback/velno.dat"
 (cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay \
   >"$WORK/out.log" 2>"$WORK/err.log")
 code=$?
 if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && cmp -s "$velno" "$WORK/playback/velno.dat" &&
+  [ -z "$(ls -A "$WORK/playback" | grep '\.tmp$')" ] &&
   [ "$(tr -d '\r\n ' <"$velno")" -gt 0 ] 2>/dev/null; then
-  pass "the recording plays back headless, the same score: the launch scored"
+  pass "the recording plays back headless, the same score replacing the old file: the launch scored"
 else
   fail "the recording's playback: exit code $code, velno.dat $(cat "$velno" 2>/dev/null) live, $(cat "$WORK/playback/velno.dat" 2>/dev/null) played back"
 fi
