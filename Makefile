@@ -10,6 +10,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
+        web-deps web web-serve test-web \
         windows-deps windows test-windows
 
 all: build
@@ -82,5 +83,38 @@ windows: build windows-deps
 test-windows: windows
 	tests/windows/wine_test.sh build-windows build
 
+# The browser build (build-web/site/): Debian's emscripten, SDL2, libpng, zlib and FreeType built
+# from Debian's sources once per machine, npm packages pinned by dist/web/package-lock.json, all
+# kept in the cache below (outside the clone); the desktop build makes the assets and tables.
+KARUNEO_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/karuneo
+export KARUNEO_CACHE
+WEB_NPM = $(KARUNEO_CACHE)/web/npm-$(shell sha256sum dist/web/package-lock.json | cut -c1-16)
+# emscripten runs its JavaScript tools with the node on PATH, and needs Debian's node modules.
+web-deps web web-serve test-web: export NODE_PATH := /usr/share/nodejs
+WEB_PORT ?= 8000
+
+web-deps: deps
+	dist/web/system.sh
+	JOBS=$(JOBS) dist/web/deps.sh >/dev/null
+	@if [ ! -f $(WEB_NPM)/.installed ]; then \
+	  echo "npm ci in $(WEB_NPM)"; rm -rf $(WEB_NPM) && mkdir -p $(WEB_NPM) && \
+	  cp dist/web/package.json dist/web/package-lock.json $(WEB_NPM)/ && \
+	  (cd $(WEB_NPM) && npm ci --no-audit --no-fund --loglevel=error) && touch $(WEB_NPM)/.installed; \
+	fi
+
+web: web-deps build
+	cmake --preset web -DKARUNEO_WEB_DEPS=$(KARUNEO_CACHE)/web \
+	  -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build -DKARUNEO_WEB_NODE_MODULES=$(WEB_NPM)/node_modules >/dev/null
+	cmake --build build-web -j $(JOBS)
+	@du -ab build-web/site | sort -k2 | awk '{printf "%10d  %s\n", $$1, $$2}'
+
+web-serve: web
+	@echo "Karuneo: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web/site
+
+test-web: web
+	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
+	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay tests/replay/sessions/*.replay)"
+
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-asan build-fuzz build-windows build-web

@@ -10,9 +10,9 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 
+#include "platform/host/frame_wait.h"
 #include "platform/host/open_file.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/gamepad.h"
@@ -123,7 +123,7 @@ class SdlBackend final : public Backend {
   }
 
   void Sleep(std::uint32_t milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    host::Sleep(milliseconds);
   }
 
   void DebugOutput(const char* text_cp932) override { reporter_.Debug(text_cp932); }

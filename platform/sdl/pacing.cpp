@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/frame_wait.h"
 #include "platform/host/timer_slack.h"
 
 namespace platform::sdl {
@@ -67,6 +68,10 @@ void SpinMargin::Update(std::int64_t lateness) {
 }
 
 void WaitUntil(std::int64_t deadline, SpinMargin& margin) {
+  if (host::WaitsForFrames()) {
+    host::WaitForFrame(deadline);
+    return;
+  }
   static const bool slack_set = [] {
     // A coarse timer slack would round the deadline; ask for the tightest wake-up.
     host::AskForFineTimerSlack();

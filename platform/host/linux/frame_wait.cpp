@@ -1,0 +1,18 @@
+// The desktop's waits: a flip sleeps and spins on its own thread (platform/sdl/pacing.cpp), and
+// Sleep is the thread's sleep.
+#include "platform/host/frame_wait.h"
+
+#include <chrono>
+#include <thread>
+
+namespace host {
+
+bool WaitsForFrames() { return false; }
+
+void WaitForFrame(std::int64_t) {}
+
+void Sleep(std::uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace host
