@@ -39,12 +39,13 @@ if ! have_src; then
     for f in /etc/apt/sources.list.d/*.sources; do
       [ -e "$f" ] && [ "$f" != "$srclist" ] || continue
       # deb822 stanzas: keep those whose Types has deb, written as deb-src.
-      awk 'BEGIN{RS=""; ORS="\n\n"} /(^|\n)Types:[^\n]*\<deb\>/ {
+      awk 'BEGIN{RS=""; ORS="\n\n"} /(^|\n)Types:([^\n]*[ \t])?deb([ \t\n]|$)/ {
              sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
     done
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [ -e "$f" ] || continue
-      grep -E '^[[:space:]]*deb[[:space:]]' "$f" | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' \
+      # One-line entries, their [options] dropped.
+      grep -E '^[[:space:]]*deb[[:space:]]' "$f" | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /; s/\[[^]]*\]//' \
         | awk '{ print "Types: deb-src"; printf "URIs: %s\nSuites: %s\nComponents:", $2, $3;
                  for (i = 4; i <= NF; i++) printf " %s", $i; print "\n" }' >>"$tmp" || true
     done
@@ -108,7 +109,7 @@ build_one() {  # source-package
     log "$name $v cannot be fetched; trying an older version"
     rm -rf "${work:?}"/*
   done
-  [ -n "$version" ] || { log "no source of $name can be fetched"; exit 1; }
+  [ -n "$version" ] || { rm -rf "$work"; log "no source of $name can be fetched"; exit 1; }
   echo "$prefix"
   if built "$prefix" "$name"; then rm -rf "$work"; return 0; fi
   log "building $name $version into $prefix"

@@ -61,10 +61,13 @@ std::int64_t MonotonicNanos() {
 }
 
 void SpinMargin::Update(std::int64_t lateness) {
-  margin_ = std::max(kMinNanos, margin_ - margin_ / 64);
   // Half as much again as the lateness seen, and a little more, covers its usual spread.
-  const std::int64_t wanted = std::min(kMaxNanos, lateness + lateness / 2 + 100'000);
-  margin_ = std::max(margin_, wanted);
+  const std::int64_t wanted = std::min(kMaxNanos, lateness + lateness / 2 + 50'000);
+  if (wanted > margin_) {
+    margin_ += (wanted - margin_ + 3) / 4;  // rounded up, so that it gets there
+  } else {
+    margin_ = std::max({kMinNanos, wanted, margin_ - margin_ / 16});
+  }
 }
 
 void WaitUntil(std::int64_t deadline, SpinMargin& margin) {

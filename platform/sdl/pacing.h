@@ -40,16 +40,18 @@ class FrameSchedule {
 
 // How far short of a deadline a wait stops sleeping and spins: enough to cover how late the
 // scheduler has lately woken it, up to a millisecond. A quiet machine wakes within a tenth of a
-// millisecond, and a whole millisecond of spinning every frame would be a quarter of the game's
-// own CPU time there.
+// millisecond, and every tenth of a millisecond spun each frame costs 0.6% of a core; a single
+// late wake-up, most of which the 1 ms pacing goal absorbs anyway, is not worth a second of
+// spinning, so the margin follows a run of them rather than one.
 class SpinMargin {
  public:
-  static constexpr std::int64_t kMinNanos = 250'000;
+  static constexpr std::int64_t kMinNanos = 50'000;
   static constexpr std::int64_t kMaxNanos = 1'000'000;  // past that, spinning buys little
 
   std::int64_t nanos() const { return margin_; }
-  // `lateness`: how long after its wake-up time a sleep returned. A late wake-up widens the
-  // margin at once; the margin then narrows by 1/64 a frame (about a second to halve).
+  // `lateness`: how long after its wake-up time a sleep returned. A later wake-up moves the margin
+  // a quarter of the way toward what the next one as late would need; earlier ones narrow it by
+  // 1/16 a frame (about a sixth of a second to halve), never below what they need.
   void Update(std::int64_t lateness);
 
  private:

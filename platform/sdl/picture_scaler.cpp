@@ -23,6 +23,18 @@ inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t weight
   return rb | g;
 }
 
+// Eight pixels per load of the picture: the table look-ups are the whole cost.
+void LookUpPlain(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
+                 std::size_t count) {
+  std::size_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, src + x, 8);
+    for (int n = 0; n < 8; ++n) out[x + n] = lut[(eight >> (8 * n)) & 0xFF];
+  }
+  for (; x < count; ++x) out[x] = lut[src[x]];
+}
+
 }  // namespace
 
 std::vector<Tap> ComputeTaps(int source, int whole, int dest) {
@@ -122,22 +134,20 @@ void BlendRowsSse2(const std::uint32_t* a, const std::uint32_t* b, int weight, s
 }
 
 #if defined(__x86_64__)
-// Eight pixels at a time where the processor has AVX2 (chosen when running). The 16-bit lanes
-// hold pixels 0, 1 | 4, 5 after the low unpack and 2, 3 | 6, 7 after the high one; the pack puts
-// them back in order.
-__attribute__((target("avx2"))) inline __m256i Mix8(__m256i p, __m256i q, __m256i w_lo,
-                                                    __m256i w_hi) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
-  const __m256i half = _mm256_set1_epi16(128);
-  __m256i lo = _mm256_add_epi16(
-      _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, w_lo)),
-      _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w_lo));
-  __m256i hi = _mm256_add_epi16(
-      _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, w_hi)),
-      _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w_hi));
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
-  return _mm256_packus_epi16(lo, hi);
+// Eight pixels at a time where the processor has AVX2 (chosen when running), each channel in a
+// 16-bit lane of its own: blue and red in the even bytes' lanes, green (and the unused top byte)
+// in the odd ones. (p * (256 - w) + q * w + 128) / 256 is p + ((q - p) * w + 128) / 256 rounded
+// down, which is one rounding multiply by w * 128 (below 2^15): the plain form to the bit.
+// `w128`: each pixel's w * 128 in both halves of its 32-bit lane.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i p, __m256i q, __m256i w128) {
+  const __m256i even = _mm256_set1_epi16(0xFF);
+  const __m256i p_even = _mm256_and_si256(p, even), q_even = _mm256_and_si256(q, even);
+  const __m256i p_odd = _mm256_srli_epi16(p, 8), q_odd = _mm256_srli_epi16(q, 8);
+  const __m256i mixed_even =
+      _mm256_add_epi16(p_even, _mm256_mulhrs_epi16(_mm256_sub_epi16(q_even, p_even), w128));
+  const __m256i mixed_odd =
+      _mm256_add_epi16(p_odd, _mm256_mulhrs_epi16(_mm256_sub_epi16(q_odd, p_odd), w128));
+  return _mm256_or_si256(mixed_even, _mm256_slli_epi16(mixed_odd, 8));
 }
 
 // Four taps' neighbours, [p0 q0 p1 q1] and [p2 q2 p3 q3], split into [p0..p3] and [q0..q3].
@@ -156,41 +166,85 @@ __attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, 
                                                    const std::int16_t*, std::uint32_t* out,
                                                    std::size_t count) {
   static_assert(sizeof(Tap) == 8, "taps are read as pairs of 32-bit words");
-  const __m256i weights_first = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);
+  const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i one = _mm256_set1_epi32(1), six = _mm256_set1_epi32(6);
   std::size_t i = 0;
-  // Pairs of neighbours are loaded one by one: AVX2's gathers are slower than that on many
-  // processors.
   for (; i + 8 <= count; i += 8) {
-    __m128i p_low, q_low, p_high, q_high;
-    Neighbours4(source, taps + i, p_low, q_low);
-    Neighbours4(source, taps + i + 4, p_high, q_high);
-    const __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(p_low), p_high, 1);
-    const __m256i q = _mm256_inserti128_si256(_mm256_castsi128_si256(q_low), q_high, 1);
-    // The eight weights, each in both 16-bit halves of its word.
+    // Four taps' indices in the low half, their weights in the high one.
     const __m256i t0 = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i)), weights_first);
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i)), split);
     const __m256i t1 = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i + 4)), weights_first);
-    __m256i weight = _mm256_permute2x128_si256(t0, t1, 0x20);
-    weight = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
-    const __m256i mixed =
-        Mix8(p, q, _mm256_unpacklo_epi32(weight, weight), _mm256_unpackhi_epi32(weight, weight));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + i + 4)), split);
+    __m256i weight = _mm256_permute2x128_si256(t0, t1, 0x31);
+    weight = _mm256_or_si256(_mm256_slli_epi32(weight, 7), _mm256_slli_epi32(weight, 23));
+    __m256i p, q;
+    // Enlarging, eight taps read at most eight neighbouring pixels: one load of the eight that end
+    // at the last tap's second pixel (all within the row), and the pairs picked from it. Else the
+    // pairs one by one: AVX2's gathers are slower than that on many processors.
+    const int start = taps[i + 7].index - 6;
+    const __m256i at = _mm256_sub_epi32(_mm256_permute2x128_si256(t0, t1, 0x20),
+                                        _mm256_set1_epi32(start));
+    if (start >= 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(at, six), at)) == -1) {
+      const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + start));
+      p = _mm256_permutevar8x32_epi32(window, at);
+      q = _mm256_permutevar8x32_epi32(window, _mm256_add_epi32(at, one));
+    } else {
+      __m128i p_low, q_low, p_high, q_high;
+      Neighbours4(source, taps + i, p_low, q_low);
+      Neighbours4(source, taps + i + 4, p_high, q_high);
+      p = _mm256_inserti128_si256(_mm256_castsi128_si256(p_low), p_high, 1);
+      q = _mm256_inserti128_si256(_mm256_castsi128_si256(q_low), q_high, 1);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(p, q, weight));
   }
   FilterRowPlain(source, taps + i, out + i, count - i);
+}
+
+__attribute__((target("avx2"))) void FilterGroupsAvx2(const std::uint32_t* source,
+                                                      const TapGroup* groups, std::size_t count,
+                                                      const Tap* taps, std::uint32_t* out) {
+  const __m256i one = _mm256_set1_epi32(1);
+  for (std::size_t g = 0; g < count; ++g, out += 8, taps += 8) {
+    const TapGroup& group = groups[g];
+    if (group.start < 0) {
+      FilterRowAvx2(source, taps, nullptr, out, 8);
+      continue;
+    }
+    const __m256i window =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + group.start));
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.at));
+    const __m256i p = _mm256_permutevar8x32_epi32(window, at);
+    const __m256i q = _mm256_permutevar8x32_epi32(window, _mm256_add_epi32(at, one));
+    const __m256i w128 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.w128));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Mix8(p, q, w128));
+  }
 }
 
 __attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
                                                    int weight, std::uint32_t* out,
                                                    std::size_t pixels) {
-  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
+  const __m256i w128 = _mm256_set1_epi16(static_cast<short>(weight * 128));
   std::size_t i = 0;
   for (; i + 8 <= pixels; i += 8) {
     const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
     const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(va, vb, w, w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix8(va, vb, w128));
   }
   BlendRowsPlain(a + i, b + i, weight, out + i, pixels - i);
+}
+
+// Eight indices widened to 32 bits and looked up in one gather: here the gather beats eight
+// loads, which each need their index taken out of the word first.
+__attribute__((target("avx2"))) void LookUpAvx2(const std::uint8_t* src, const std::uint32_t* lut,
+                                                std::uint32_t* out, std::size_t count) {
+  std::size_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i at =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + x)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(lut), at, 4));
+  }
+  LookUpPlain(src + x, lut, out + x, count - x);
 }
 
 bool HasAvx2() {
@@ -200,6 +254,14 @@ bool HasAvx2() {
 #else
 bool HasAvx2() { return false; }
 #endif
+
+void LookUp(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
+            std::size_t count) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return LookUpAvx2(src, lut, out, count);
+#endif
+  LookUpPlain(src, lut, out, count);
+}
 
 }  // namespace
 
@@ -219,6 +281,37 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
   BlendRowsSse2(a, b, weight, out, pixels);
 }
 
+std::vector<TapGroup> GroupTaps(const std::vector<Tap>& taps) {
+  std::vector<TapGroup> groups;
+  if (!HasAvx2()) return groups;
+  groups.resize(taps.size() / 8);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const Tap* eight = &taps[g * 8];
+    TapGroup& group = groups[g];
+    // The eight pixels end at the last tap's second one, so that none lies past the row.
+    group.start = eight[7].index - 6;
+    for (int n = 0; n < 8; ++n) {
+      group.at[n] = eight[n].index - group.start;
+      group.w128[n] = eight[n].weight * 128 * 0x10001;
+      if (group.at[n] < 0 || group.at[n] > 6) group.start = -1;
+    }
+    if (group.start < 0) std::fill_n(group.at, 8, 0);
+  }
+  return groups;
+}
+
+void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>& groups,
+                      const std::vector<Tap>& taps, std::uint32_t* out) {
+  std::size_t done = 0;
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    FilterGroupsAvx2(source, groups.data(), groups.size(), taps.data(), out);
+    done = groups.size() * 8;
+  }
+#endif
+  FilterRowPlain(source, taps.data() + done, out + done, taps.size() - done);
+}
+
 std::vector<RowKernels> AvailableRowKernels() {
   std::vector<RowKernels> kernels{{"sse2", &FilterRowSse2, &BlendRowsSse2}};
 #if defined(__x86_64__)
@@ -227,6 +320,13 @@ std::vector<RowKernels> AvailableRowKernels() {
   return kernels;
 }
 #else
+namespace {
+void LookUp(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
+            std::size_t count) {
+  LookUpPlain(src, lut, out, count);
+}
+}  // namespace
+
 void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*,
                std::uint32_t* out, std::size_t count) {
   FilterRowPlain(source, taps, out, count);
@@ -235,6 +335,13 @@ void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*
 void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
                std::size_t pixels) {
   BlendRowsPlain(a, b, weight, out, pixels);
+}
+
+std::vector<TapGroup> GroupTaps(const std::vector<Tap>&) { return {}; }
+
+void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>&,
+                      const std::vector<Tap>& taps, std::uint32_t* out) {
+  FilterRowPlain(source, taps.data(), out, taps.size());
 }
 
 std::vector<RowKernels> AvailableRowKernels() { return {}; }
@@ -300,19 +407,16 @@ const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
   std::uint32_t* out =
       home >= 0 ? dest + static_cast<std::size_t>(home) * dest_pitch : filtered_[slot].data();
   const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.pitch;
-  // Through the palette first, so that each tap reads its two neighbours with one load. Eight
-  // pixels per load of the picture: the table look-ups are the whole cost.
+  // Through the palette first, so that each tap reads its two neighbours with one load.
   std::uint32_t* rgb = source_row_.data();
   const auto width = static_cast<std::size_t>(picture.width);
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, src + x, 8);
-    for (int n = 0; n < 8; ++n) rgb[x + n] = lut_[(eight >> (8 * n)) & 0xFF];
-  }
-  for (; x < width; ++x) rgb[x] = lut_[src[x]];
+  LookUp(src, lut_, rgb, width);
   rgb[width] = rgb[width - 1];
-  FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
+  if (column_groups_.empty()) {
+    FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
+  } else {
+    FilterRowGrouped(source_row_.data(), column_groups_, columns_, out);
+  }
   filtered_row_[slot] = row;
   filtered_at_[slot] = out;
   return out;
@@ -328,6 +432,7 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
     columns_ = ComputeTaps(picture.width, layout.whole_scale, d.w);
     rows_ = ComputeTaps(picture.height, layout.whole_scale, d.h);
     column_lanes_ = WeightLanes(columns_);
+    column_groups_ = GroupTaps(columns_);
     for (auto& buffer : filtered_) buffer.assign(static_cast<std::size_t>(d.w), 0);
     source_row_.assign(static_cast<std::size_t>(picture.width) + 1, 0);
     unmixed_row_.assign(static_cast<std::size_t>(picture.height), -1);

@@ -43,6 +43,21 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::
 void BlendRowsPlain(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
                     std::size_t pixels);
 
+// Eight column taps as the AVX2 filter reads them while enlarging, made once per layout: the
+// first of the eight source pixels the group reads (-1: they lie wider apart), and each tap's
+// first pixel's place among those eight and its weight * 128 in both 16-bit halves.
+struct TapGroup {
+  std::int32_t at[8];
+  std::int32_t w128[8];
+  int start;
+};
+// The groups of `taps` (whole groups of eight; the rest is left to the plain filter). Empty
+// where the processor has no AVX2.
+std::vector<TapGroup> GroupTaps(const std::vector<Tap>& taps);
+// FilterRow over all of `taps`, the first 8 * groups.size() of them as `groups` says.
+void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>& groups,
+                      const std::vector<Tap>& taps, std::uint32_t* out);
+
 // The vector forms this processor runs (SSE2, and AVX2 where it has it), for the tests: each must
 // agree with the plain one to the bit. FilterRow and BlendRows use the widest.
 struct RowKernels {
@@ -76,6 +91,7 @@ class PictureScaler {
   int taps_scale_ = 0;
   std::vector<Tap> columns_, rows_;
   std::vector<std::int16_t> column_lanes_;
+  std::vector<TapGroup> column_groups_;
   std::vector<int> unmixed_row_;  // per picture row: the first output row that is it alone, or -1
   std::vector<std::uint32_t> source_row_;  // one row through the palette, plus one pixel
   std::vector<std::uint32_t> filtered_[2];

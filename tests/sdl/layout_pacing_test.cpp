@@ -75,17 +75,19 @@ TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
   EXPECT_EQ(schedule.NextDeadline(now + 20 * kMs), now + 2 * kNanosPerSecond / 60);
 }
 
-TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineWidensAtOnceAfterALateWakeUp) {
+TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineAndFollowsARunOfLateWakeUps) {
   constexpr std::int64_t kUs = 1'000;
   SpinMargin margin;
   EXPECT_EQ(margin.nanos(), 1000 * kUs);  // no wake-up seen yet: as wide as a busy machine needs
-  for (int i = 0; i < 300; ++i) margin.Update(50 * kUs);
+  for (int i = 0; i < 300; ++i) margin.Update(20 * kUs);
+  EXPECT_EQ(margin.nanos(), 80 * kUs);  // 20 late, half as much again, and 50 more
+  for (int i = 0; i < 300; ++i) margin.Update(0);
   EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos);
-  margin.Update(400 * kUs);  // one late wake-up: the next one like it is covered
-  EXPECT_EQ(margin.nanos(), 700 * kUs);
-  margin.Update(50 * kUs);
-  EXPECT_EQ(margin.nanos(), 700 * kUs - 700 * kUs / 64);
-  margin.Update(30 * kMs);  // a stopped process: still no more than 1 ms of spinning
+  margin.Update(400 * kUs);  // one late wake-up: a quarter of the way to covering the next
+  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos + (650 * kUs - SpinMargin::kMinNanos) / 4);
+  for (int i = 0; i < 60; ++i) margin.Update(400 * kUs);  // a run of them: covered
+  EXPECT_EQ(margin.nanos(), 650 * kUs);
+  for (int i = 0; i < 60; ++i) margin.Update(30 * kMs);  // a stopped process: at most 1 ms
   EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
 }
 
