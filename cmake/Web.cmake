@@ -34,3 +34,7 @@ karuneo_web_library(PkgConfig::PNG "${WEB_PREFIX_libpng}" "${WEB_PREFIX_libpng}/
 karuneo_web_library(PkgConfig::FREETYPE "${WEB_PREFIX_freetype}" "${WEB_PREFIX_freetype}/include/freetype2"
                     "${WEB_PREFIX_freetype}/lib/libfreetype.a" "${WEB_PREFIX_zlib}/lib/libz.a")
 
+
+# WebAssembly SIMD, with emscripten's SSE2 headers over it: the software presenter's SSE2 row
+# kernels then run in the page as on the desktop (every browser the page needs has SIMD).
+add_compile_options(-msimd128 -msse2)

@@ -103,12 +103,12 @@ function findChromium() {
 async function launch(downloads) {
   const args = ['--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic', '--window-size=1280,960'];
+                '--no-first-run', '--disable-quic', '--window-size=960,720'];
   // Chromium's sandbox will not start as root; the project's users are not root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const userDataDir = fs.mkdtempSync(path.join(work, 'profile-'));
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
-                                           userDataDir, defaultViewport: { width: 1280, height: 960 } });
+                                           userDataDir, defaultViewport: { width: 960, height: 720 } });
   if (downloads) {
     const session = await browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
