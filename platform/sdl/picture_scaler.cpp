@@ -182,9 +182,10 @@ __attribute__((target("avx2"))) void FilterRowAvx2(const std::uint32_t* source, 
     // at the last tap's second pixel (all within the row), and the pairs picked from it. Else the
     // pairs one by one: AVX2's gathers are slower than that on many processors.
     const int start = taps[i + 7].index - 6;
-    const __m256i at = _mm256_sub_epi32(_mm256_permute2x128_si256(t0, t1, 0x20),
-                                        _mm256_set1_epi32(start));
-    if (start >= 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(at, six), at)) == -1) {
+    const __m256i at =
+        _mm256_sub_epi32(_mm256_permute2x128_si256(t0, t1, 0x20), _mm256_set1_epi32(start));
+    if (start >= 0 &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(at, six), at)) == -1) {
       const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + start));
       p = _mm256_permutevar8x32_epi32(window, at);
       q = _mm256_permutevar8x32_epi32(window, _mm256_add_epi32(at, one));

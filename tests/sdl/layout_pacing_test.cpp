@@ -78,16 +78,17 @@ TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
 TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineAndFollowsARunOfLateWakeUps) {
   constexpr std::int64_t kUs = 1'000;
   SpinMargin margin;
-  EXPECT_EQ(margin.nanos(), 1000 * kUs);  // no wake-up seen yet: as wide as a busy machine needs
+  // No wake-up seen yet: as wide as a busy machine needs.
+  EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
   for (int i = 0; i < 300; ++i) margin.Update(20 * kUs);
   EXPECT_EQ(margin.nanos(), 80 * kUs);  // 20 late, half as much again, and 50 more
   for (int i = 0; i < 300; ++i) margin.Update(0);
   EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos);
-  margin.Update(400 * kUs);  // one late wake-up: a quarter of the way to covering the next
-  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos + (650 * kUs - SpinMargin::kMinNanos) / 4);
-  for (int i = 0; i < 60; ++i) margin.Update(400 * kUs);  // a run of them: covered
-  EXPECT_EQ(margin.nanos(), 650 * kUs);
-  for (int i = 0; i < 60; ++i) margin.Update(30 * kMs);  // a stopped process: at most 1 ms
+  margin.Update(200 * kUs);  // one late wake-up: a quarter of the way to covering the next
+  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos + (350 * kUs - SpinMargin::kMinNanos) / 4);
+  for (int i = 0; i < 60; ++i) margin.Update(200 * kUs);  // a run of them: covered
+  EXPECT_EQ(margin.nanos(), 350 * kUs);
+  for (int i = 0; i < 60; ++i) margin.Update(30 * kMs);  // a stopped process: no wider
   EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
 }
 

@@ -72,8 +72,8 @@ TEST(PictureScalerExactTest, DrawsWhatThePlainKernelsDrawToTheBit) {
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (const Case& c : cases) {
     for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE(testing::Message() << c.out_w << "x" << c.out_h << " from " << c.picture_w
-                                      << "x" << c.picture_h << ", round " << round);
+      SCOPED_TRACE(testing::Message() << c.out_w << "x" << c.out_h << " from " << c.picture_w << "x"
+                                      << c.picture_h << ", round " << round);
       const int pitch = c.picture_w + 5;
       std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * c.picture_h);
       // Random indices in runs, as a game's pictures have them, and lone pixels between.
@@ -92,8 +92,7 @@ TEST(PictureScalerExactTest, DrawsWhatThePlainKernelsDrawToTheBit) {
       const Layout layout = ComputeLayout(c.out_w, c.out_h, c.picture_w, c.picture_h);
       std::vector<std::uint32_t> out(static_cast<std::size_t>(c.out_w) * c.out_h, 0x00ABCDEFu);
       PictureScaler scaler;
-      scaler.Draw(picture, layout, out.data(), c.out_w, c.out_h,
-                  static_cast<std::size_t>(c.out_w));
+      scaler.Draw(picture, layout, out.data(), c.out_w, c.out_h, static_cast<std::size_t>(c.out_w));
       const std::vector<std::uint32_t> plain = PlainDrawing(picture, layout, c.out_w, c.out_h);
       std::size_t differ = 0;
       for (std::size_t i = 0; i < out.size(); ++i) differ += out[i] != plain[i];
