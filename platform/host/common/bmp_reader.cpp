@@ -24,7 +24,9 @@ class Bytes {
       if (offset + i < size_) value |= std::uint32_t{data_[offset + i]} << (8 * i);
     return value;
   }
-  void Seek(std::uint64_t offset) { pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, size_)); }
+  void Seek(std::uint64_t offset) {
+    pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, size_));
+  }
   void Skip(std::size_t count) { pos_ += std::min(count, size_ - pos_); }
   bool Next(std::uint8_t& byte) {
     if (pos_ == size_) return false;
@@ -96,7 +98,8 @@ std::optional<Layout> LayoutFor(int bits, const Masks& m) {
       if (m == Masks{0xE0, 0x1C, 0x03, 0}) return Packed(1, 0xE0, 0x1C, 0x03);
       return std::nullopt;
     case 12:
-      if (m.red == 0 || m == Masks{0x0F00, 0x00F0, 0x000F, 0}) return Packed(2, 0x0F00, 0x00F0, 0x000F);
+      if (m.red == 0 || m == Masks{0x0F00, 0x00F0, 0x000F, 0})
+        return Packed(2, 0x0F00, 0x00F0, 0x000F);
       if (m == Masks{0x000F, 0x00F0, 0x0F00, 0}) return Packed(2, 0x000F, 0x00F0, 0x0F00);
       return std::nullopt;
     case 15:
@@ -104,11 +107,16 @@ std::optional<Layout> LayoutFor(int bits, const Masks& m) {
       if (m.red == 0) return bits == 15 ? Packed(2, 0x7C00, 0x03E0, 0x001F) : Rgb565();
       // Masks of the 16-bit layouts, alpha included; each is read by its own masks.
       static constexpr std::array<Masks, 11> kExact = {{
-          {0x7C00, 0x03E0, 0x001F, 0},      {0x001F, 0x03E0, 0x7C00, 0},
-          {0x0F00, 0x00F0, 0x000F, 0xF000}, {0xF000, 0x0F00, 0x00F0, 0x000F},
-          {0x000F, 0x00F0, 0x0F00, 0xF000}, {0x00F0, 0x0F00, 0xF000, 0x000F},
-          {0x7C00, 0x03E0, 0x001F, 0x8000}, {0xF800, 0x07C0, 0x003E, 0x0001},
-          {0x001F, 0x03E0, 0x7C00, 0x8000}, {0x003E, 0x07C0, 0xF800, 0x0001},
+          {0x7C00, 0x03E0, 0x001F, 0},
+          {0x001F, 0x03E0, 0x7C00, 0},
+          {0x0F00, 0x00F0, 0x000F, 0xF000},
+          {0xF000, 0x0F00, 0x00F0, 0x000F},
+          {0x000F, 0x00F0, 0x0F00, 0xF000},
+          {0x00F0, 0x0F00, 0xF000, 0x000F},
+          {0x7C00, 0x03E0, 0x001F, 0x8000},
+          {0xF800, 0x07C0, 0x003E, 0x0001},
+          {0x001F, 0x03E0, 0x7C00, 0x8000},
+          {0x003E, 0x07C0, 0xF800, 0x0001},
           {0x001F, 0x07E0, 0xF800, 0},
       }};
       for (const Masks& exact : kExact)
@@ -247,7 +255,8 @@ bool ReadRunLengths(Bytes& in, Surface& surface, bool four_bit) {
 
 BitmapResult DecodeBitmapPixels(const std::uint8_t* data, std::size_t size, int& width, int& height,
                                 std::vector<std::uint32_t>& pixels) {
-  if (data == nullptr || size < 2 || data[0] != 'B' || data[1] != 'M') return BitmapResult::kDamaged;
+  if (data == nullptr || size < 2 || data[0] != 'B' || data[1] != 'M')
+    return BitmapResult::kDamaged;
   Bytes in(data, size);
   const std::uint32_t pixel_offset = in.LeAt(10, 4);
   const std::uint32_t info_size = in.LeAt(14, 4);
@@ -335,8 +344,8 @@ BitmapResult DecodeBitmapPixels(const std::uint8_t* data, std::size_t size, int&
       const std::size_t packed_row = (static_cast<std::size_t>(w) * packed_bits + 7) / 8;
       const std::size_t padding = (4 - packed_row % 4) % 4;
       for (std::int64_t n = 0; n < h; ++n) {
-        std::uint8_t* row =
-            surface.bytes.data() + surface.pitch * static_cast<std::size_t>(top_down ? n : h - 1 - n);
+        std::uint8_t* row = surface.bytes.data() +
+                            surface.pitch * static_cast<std::size_t>(top_down ? n : h - 1 - n);
         if (packed_bits != 0) {
           const int per_byte = 8 / packed_bits;
           std::uint8_t byte = 0;

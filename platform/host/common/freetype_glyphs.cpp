@@ -29,8 +29,10 @@ void CloseStream(FT_Stream stream) {
 class FreeTypeFace final : public GlyphFace {
  public:
   ~FreeTypeFace() override {
-    if (face_ != nullptr) FT_Done_Face(face_);  // closes the stream
-    else if (stream_.descriptor.pointer != nullptr) CloseStream(&stream_);
+    if (face_ != nullptr)
+      FT_Done_Face(face_);  // closes the stream
+    else if (stream_.descriptor.pointer != nullptr)
+      CloseStream(&stream_);
     if (library_ != nullptr) FT_Done_FreeType(library_);
   }
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/host/linux/signals.h"
+#include "platform/host/common/posix_signals.h"
 #include "platform/host/open_file.h"
 
 namespace host {

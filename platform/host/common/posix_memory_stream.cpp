@@ -1,4 +1,4 @@
-// Streams that are not files on Linux: glibc's fmemopen, and /dev/null.
+// Streams that are not files on the POSIX hosts (Linux, the browser): fmemopen, and /dev/null.
 #include "platform/host/memory_stream.h"
 
 namespace host {

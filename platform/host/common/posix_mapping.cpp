@@ -1,10 +1,11 @@
-// Read-only files and their mappings on Linux: descriptors and mmap.
-#include "platform/host/mapping.h"
-
+// Read-only files and their mappings on the POSIX hosts (Linux, the browser): descriptors and
+// mmap.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/host/mapping.h"
 
 namespace host {
 

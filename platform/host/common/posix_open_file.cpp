@@ -1,7 +1,6 @@
-// Opening files on Linux: file names are bytes, and text and binary mode are the same. The open
-// never waits: a FIFO or a device is looked at before anything is read from it.
-#include "platform/host/open_file.h"
-
+// Opening files on the POSIX hosts (Linux, the browser): file names are bytes, and text and binary
+// mode are the same. The open never waits: a FIFO or a device is looked at before anything is read
+// from it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/host/linux/signals.h"
+#include "platform/host/common/posix_signals.h"
+#include "platform/host/open_file.h"
 
 namespace host {
 

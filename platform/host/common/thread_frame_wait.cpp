@@ -1,9 +1,9 @@
-// The desktop's waits: a flip sleeps and spins on its own thread (platform/sdl/pacing.cpp), and
-// Sleep is the thread's sleep.
-#include "platform/host/frame_wait.h"
-
+// The desktops' waits (Linux, Windows): a flip sleeps and spins on its own thread
+// (platform/sdl/pacing.cpp), and Sleep is the thread's sleep.
 #include <chrono>
 #include <thread>
+
+#include "platform/host/frame_wait.h"
 
 namespace host {
 

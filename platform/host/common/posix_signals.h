@@ -1,4 +1,4 @@
-// What the Linux host's file code asks of the process's signals.
+// What the POSIX hosts' file code asks of the process's signals.
 #pragma once
 
 namespace host {

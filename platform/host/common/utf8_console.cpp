@@ -1,5 +1,5 @@
-// The Linux program's texts: its arguments are already UTF-8 bytes, and its standard streams are
-// whatever it was started with.
+// The program's texts where the arguments already are UTF-8 bytes and the standard streams need
+// nothing done (Linux: as the program was started; the browser: its console).
 #include "platform/host/console.h"
 
 namespace host {
