@@ -59,7 +59,7 @@ void SetLe(Bytes& out, std::size_t at, std::uint32_t v, int bytes) {
 }
 
 // A bitmap file of any header, depth, compression and masks over the stored pixel bytes given.
-struct Spec {
+struct FileShape {
   int info_size = 40;
   int width = 1;
   int height = 1;
@@ -71,7 +71,7 @@ struct Spec {
   Bytes pixels;
 };
 
-Bytes Build(const Spec& s, std::mt19937& random) {
+Bytes Build(const FileShape& s, std::mt19937& random) {
   const bool core = s.info_size == 12;
   const bool masks_after = s.info_size == 40 && s.compression == 3;
   const std::size_t offset =
@@ -97,7 +97,8 @@ Bytes Build(const Spec& s, std::mt19937& random) {
     PutLe(out, 2835, 4);
     PutLe(out, s.colours_used, 4);
     PutLe(out, 0, 4);
-    for (int at = 40; at < s.info_size; at += 4) PutLe(out, at < 56 ? s.masks[(at - 40) / 4] : 0, 4);
+    for (int at = 40; at < s.info_size; at += 4)
+      PutLe(out, at < 56 ? s.masks[(at - 40) / 4] : 0, 4);
     if (masks_after)
       for (int i = 0; i < 3; ++i) PutLe(out, s.masks[i], 4);
   }
@@ -135,7 +136,8 @@ Bytes RandomRuns(std::mt19937& random, bool four_bit) {
         const int count = 3 + random() % 30;
         out.insert(out.end(), {0, static_cast<std::uint8_t>(count)});
         const int stored = four_bit ? (count + 1) / 2 : count;
-        for (int b = 0; b < stored + stored % 2; ++b) out.push_back(static_cast<std::uint8_t>(random()));
+        for (int b = 0; b < stored + stored % 2; ++b)
+          out.push_back(static_cast<std::uint8_t>(random()));
         break;
       }
     }
@@ -183,8 +185,8 @@ std::size_t StoredBytes(int bits) { return bits <= 8 ? 1 : bits <= 16 ? 2 : bits
 std::vector<Sample> MadeFiles() {
   std::vector<Sample> samples;
   std::mt19937 random(18);
-  auto add = [&](const std::string& name, const Spec& spec) {
-    samples.push_back({name, Build(spec, random)});
+  auto add = [&](const std::string& name, const FileShape& shape) {
+    samples.push_back({name, Build(shape, random)});
   };
   const int header_sizes[] = {12, 40, 52, 56, 64, 108, 124};
   const int depths[] = {1, 2, 4, 8, 12, 15, 16, 24, 32};
@@ -193,7 +195,7 @@ std::vector<Sample> MadeFiles() {
       for (std::uint32_t compression : {0u, 3u}) {
         if (info == 12 && compression != 0) continue;
         for (int variant = 0; variant < 4; ++variant) {
-          Spec s;
+          FileShape s;
           s.info_size = info;
           s.bits = bits;
           s.compression = compression;
@@ -204,12 +206,14 @@ std::vector<Sample> MadeFiles() {
             const auto& set = kMaskSets[random() % std::size(kMaskSets)];
             std::copy(set, set + 4, s.masks);
           }
-          const std::size_t packed_row = bits < 8 ? (s.width * bits + 7) / 8 : s.width * StoredBytes(bits);
+          const std::size_t packed_row =
+              bits < 8 ? (s.width * bits + 7) / 8 : s.width * StoredBytes(bits);
           const std::size_t row = (packed_row + 3) / 4 * 4;
           if (bits <= 8) {
             const std::uint32_t full = 1u << bits;
             s.colours_used = variant == 2 ? 1 + random() % full : variant == 3 ? 300 : 0;
-            s.palette_entries = s.colours_used != 0 && s.colours_used <= full ? s.colours_used : full;
+            s.palette_entries =
+                s.colours_used != 0 && s.colours_used <= full ? s.colours_used : full;
             if (info == 12) s.colours_used = 0;
           }
           s.pixels = RandomBytes(random, row * std::abs(s.height));
@@ -226,7 +230,7 @@ std::vector<Sample> MadeFiles() {
   // Every 16-bit value under every mask set, and every 12- and 8-bit one.
   for (std::size_t m = 0; m < std::size(kMaskSets); ++m) {
     for (int bits : {8, 12, 16, 24, 32}) {
-      Spec s;
+      FileShape s;
       s.bits = bits;
       s.compression = 3;
       std::copy(kMaskSets[m], kMaskSets[m] + 4, s.masks);
@@ -243,10 +247,11 @@ std::vector<Sample> MadeFiles() {
   }
   // Run-length files of each depth the reader takes them at, most with well-formed streams.
   for (int n = 0; n < 160; ++n) {
-    Spec s;
+    FileShape s;
     s.compression = n % 2 == 0 ? 1 : 2;
     const int bit_choices[] = {8, 4, 1, 16, 24, 32};
-    s.bits = n % 8 < 5 ? (s.compression == 1 ? 8 : 4) : bit_choices[random() % std::size(bit_choices)];
+    s.bits =
+        n % 8 < 5 ? (s.compression == 1 ? 8 : 4) : bit_choices[random() % std::size(bit_choices)];
     s.width = 1 + random() % 40;
     s.height = (1 + random() % 20) * (n % 7 == 0 ? -1 : 1);
     s.info_size = n % 5 == 0 ? 124 : 40;
@@ -254,7 +259,8 @@ std::vector<Sample> MadeFiles() {
       s.colours_used = n % 3 == 0 ? 7 : 0;
       s.palette_entries = s.colours_used != 0 ? 7 : 1 << s.bits;
     }
-    s.pixels = n % 11 == 10 ? RandomBytes(random, 1 + random() % 200) : RandomRuns(random, s.compression == 2);
+    s.pixels = n % 11 == 10 ? RandomBytes(random, 1 + random() % 200)
+                            : RandomRuns(random, s.compression == 2);
     add("runs-" + std::to_string(n), s);
   }
   return samples;
@@ -264,9 +270,9 @@ std::vector<Sample> MadeFiles() {
 // trip over.
 Bytes Mutate(const Bytes& original, std::mt19937& random) {
   Bytes out = original;
-  const std::uint32_t interesting[] = {0,  1,  2,  3,  4,   5,   8,    12,         15,         16,
-                                       24, 32, 40, 52, 56,  64,  108,  124,        255,        256,
-                                       257, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF, 0x10000};
+  const std::uint32_t interesting[] = {
+      0,  1,  2,  3,   4,   5,   8,   12,  15,         16,         24,         32,     40,
+      52, 56, 64, 108, 124, 255, 256, 257, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF, 0x10000};
   const int edits = 1 + random() % 3;
   for (int e = 0; e < edits && !out.empty(); ++e) {
     switch (random() % 6) {
@@ -274,7 +280,8 @@ Bytes Mutate(const Bytes& original, std::mt19937& random) {
       case 1: {  // flipped bytes, mostly in the headers and the palette
         const int flips = 1 + random() % 8;
         for (int f = 0; f < flips; ++f) {
-          const std::size_t limit = random() % 2 == 0 ? std::min<std::size_t>(out.size(), 128) : out.size();
+          const std::size_t limit =
+              random() % 2 == 0 ? std::min<std::size_t>(out.size(), 128) : out.size();
           out[random() % limit] ^= static_cast<std::uint8_t>(1 + random() % 255);
         }
         break;
@@ -291,11 +298,12 @@ Bytes Mutate(const Bytes& original, std::mt19937& random) {
         static constexpr struct {
           std::size_t at;
           int bytes;
-        } kFields[] = {{10, 4}, {14, 4}, {18, 4}, {22, 4}, {18, 2}, {20, 2}, {24, 2}, {28, 2},
-                       {30, 4}, {46, 4}, {54, 4}, {58, 4}, {62, 4}, {66, 4}};
+        } kFields[] = {{10, 4}, {14, 4}, {18, 4}, {22, 4}, {18, 2}, {20, 2}, {24, 2},
+                       {28, 2}, {30, 4}, {46, 4}, {54, 4}, {58, 4}, {62, 4}, {66, 4}};
         const auto& field = kFields[random() % std::size(kFields)];
-        const std::uint32_t value = random() % 3 == 0 ? static_cast<std::uint32_t>(random())
-                                                      : interesting[random() % std::size(interesting)];
+        const std::uint32_t value = random() % 3 == 0
+                                        ? static_cast<std::uint32_t>(random())
+                                        : interesting[random() % std::size(interesting)];
         SetLe(out, field.at, value, field.bytes);
         break;
       }
@@ -323,8 +331,10 @@ void Compare(const std::string& name, const Bytes& bytes, Reach& reach) {
   ++reach.past_header_check;
   int ours_w = -1, ours_h = -1, sdl_w = -1, sdl_h = -1;
   std::vector<std::uint32_t> ours, sdl;
-  const auto ours_result = host::DecodeBitmapPixels(bytes.data(), bytes.size(), ours_w, ours_h, ours);
-  const auto sdl_result = host::SdlDecodeBitmapPixels(bytes.data(), bytes.size(), sdl_w, sdl_h, sdl);
+  const auto ours_result =
+      host::DecodeBitmapPixels(bytes.data(), bytes.size(), ours_w, ours_h, ours);
+  const auto sdl_result =
+      host::SdlDecodeBitmapPixels(bytes.data(), bytes.size(), sdl_w, sdl_h, sdl);
   std::ostringstream why;
   if (ours_result != sdl_result) {
     why << "ours " << static_cast<int>(ours_result) << ", SDL " << static_cast<int>(sdl_result);
@@ -362,11 +372,13 @@ void ExpectSame(const Reach& reach, const char* what) {
   for (std::size_t i = 0; i < reach.differences.size() && i < 20; ++i)
     listed += "  " + reach.differences[i] + "\n";
   EXPECT_TRUE(reach.differences.empty())
-      << reach.differences.size() << " inputs differ, among them:\n" << listed;
+      << reach.differences.size() << " inputs differ, among them:\n"
+      << listed;
 }
 
 TEST(BmpReaderAgainstSdl, CorpusAndGameBitmapsAndTheirMutations) {
-  std::vector<Sample> samples = FilesIn(std::filesystem::path(KARUNEO_SOURCE_DIR) / "fuzz/corpus/bitmap");
+  std::vector<Sample> samples =
+      FilesIn(std::filesystem::path(KARUNEO_SOURCE_DIR) / "fuzz/corpus/bitmap");
   ASSERT_FALSE(samples.empty()) << "no fuzz corpus";
   const char* run_dir = std::getenv("KARUNEO_RUN_DIR");
   ASSERT_NE(run_dir, nullptr) << "KARUNEO_RUN_DIR names the folder of the game's generated files";
