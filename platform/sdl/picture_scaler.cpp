@@ -248,17 +248,114 @@ __attribute__((target("avx2"))) void LookUpAvx2(const std::uint8_t* src, const s
   LookUpPlain(src + x, lut, out + x, count - x);
 }
 
+// Sixteen pixels a vector where the processor has AVX-512 (F, BW and VBMI).
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Mix16(__m512i p, __m512i q,
+                                                                 __m512i w128) {
+  const __m512i even = _mm512_set1_epi16(0xFF);
+  const __m512i p_even = _mm512_and_si512(p, even), q_even = _mm512_and_si512(q, even);
+  const __m512i p_odd = _mm512_srli_epi16(p, 8), q_odd = _mm512_srli_epi16(q, 8);
+  const __m512i mixed_even =
+      _mm512_add_epi16(p_even, _mm512_mulhrs_epi16(_mm512_sub_epi16(q_even, p_even), w128));
+  const __m512i mixed_odd =
+      _mm512_add_epi16(p_odd, _mm512_mulhrs_epi16(_mm512_sub_epi16(q_odd, p_odd), w128));
+  return _mm512_or_si512(mixed_even, _mm512_slli_epi16(mixed_odd, 8));
+}
+
+// The first `n` (below 16) pixels of a blend, touching nothing past them.
+__attribute__((target("avx512f,avx512bw"))) inline void MixMasked16(const std::uint32_t* a,
+                                                                    const std::uint32_t* b,
+                                                                    __m512i w128,
+                                                                    std::uint32_t* out,
+                                                                    std::size_t n) {
+  const auto mask = static_cast<__mmask16>((1u << n) - 1);
+  _mm512_mask_storeu_epi32(
+      out, mask,
+      Mix16(_mm512_maskz_loadu_epi32(mask, a), _mm512_maskz_loadu_epi32(mask, b), w128));
+}
+
+// The mixed rows go straight to the output with streaming stores: they are not read again, and
+// a whole cache line written at once need not be fetched first. The ragged ends take masked
+// stores. Draw fences the streamed stores before it returns.
+__attribute__((target("avx512f,avx512bw"))) void BlendRowsAvx512(const std::uint32_t* a,
+                                                                 const std::uint32_t* b,
+                                                                 int weight, std::uint32_t* out,
+                                                                 std::size_t pixels) {
+  const __m512i w128 = _mm512_set1_epi16(static_cast<short>(weight * 128));
+  std::size_t i = 0;
+  // Up to the first 64-byte boundary of the output (rows are at least 4-byte aligned).
+  const std::size_t misaligned = (reinterpret_cast<std::uintptr_t>(out) & 63) / 4;
+  if (misaligned != 0) {
+    i = std::min(pixels, 16 - misaligned);
+    MixMasked16(a, b, w128, out, i);
+  }
+  for (; i + 16 <= pixels; i += 16)
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(out + i),
+                        Mix16(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), w128));
+  if (i < pixels) MixMasked16(a + i, b + i, w128, out + i, pixels - i);
+}
+
+// The palette split into its blue, green and red bytes, 256 each: VBMI's two-table byte
+// permutes look up 64 pixels' channels at once, where a gather takes eight 32-bit entries.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void LookUpAvx512(
+    const std::uint8_t* src, const std::uint8_t (*planes)[256], const std::uint32_t* lut,
+    std::uint32_t* out, std::size_t count) {
+  __m512i table[3][4];
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 4; ++k) table[c][k] = _mm512_loadu_si512(planes[c] + 64 * k);
+  const __m512i zero = _mm512_setzero_si512();
+  // After the byte and word interleaves, each 128-bit lane k of the four vectors holds pixels
+  // 16k..16k+15 in four pieces; these put the pieces back in pixel order.
+  const __m512i pair_low = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+  const __m512i pair_high = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+  const __m512i halves_low = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+  const __m512i halves_high = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+  std::size_t x = 0;
+  for (; x + 64 <= count; x += 64) {
+    const __m512i index = _mm512_loadu_si512(src + x);
+    const __mmask64 upper_half = _mm512_movepi8_mask(index);  // entries 128 to 255
+    __m512i channel[3];
+    for (int c = 0; c < 3; ++c) {
+      const __m512i low = _mm512_permutex2var_epi8(table[c][0], index, table[c][1]);
+      const __m512i high = _mm512_permutex2var_epi8(table[c][2], index, table[c][3]);
+      channel[c] = _mm512_mask_blend_epi8(upper_half, low, high);
+    }
+    const __m512i bg_low = _mm512_unpacklo_epi8(channel[0], channel[1]);
+    const __m512i bg_high = _mm512_unpackhi_epi8(channel[0], channel[1]);
+    const __m512i r_low = _mm512_unpacklo_epi8(channel[2], zero);
+    const __m512i r_high = _mm512_unpackhi_epi8(channel[2], zero);
+    const __m512i p0 = _mm512_unpacklo_epi16(bg_low, r_low), p1 = _mm512_unpackhi_epi16(bg_low, r_low);
+    const __m512i p2 = _mm512_unpacklo_epi16(bg_high, r_high);
+    const __m512i p3 = _mm512_unpackhi_epi16(bg_high, r_high);
+    const __m512i a01 = _mm512_permutex2var_epi64(p0, pair_low, p1);
+    const __m512i a23 = _mm512_permutex2var_epi64(p2, pair_low, p3);
+    const __m512i b01 = _mm512_permutex2var_epi64(p0, pair_high, p1);
+    const __m512i b23 = _mm512_permutex2var_epi64(p2, pair_high, p3);
+    _mm512_storeu_si512(out + x, _mm512_permutex2var_epi64(a01, halves_low, a23));
+    _mm512_storeu_si512(out + x + 16, _mm512_permutex2var_epi64(a01, halves_high, a23));
+    _mm512_storeu_si512(out + x + 32, _mm512_permutex2var_epi64(b01, halves_low, b23));
+    _mm512_storeu_si512(out + x + 48, _mm512_permutex2var_epi64(b01, halves_high, b23));
+  }
+  LookUpAvx2(src + x, lut, out + x, count - x);
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+bool HasAvx512() {
+  static const bool has = HasAvx2() && __builtin_cpu_supports("avx512f") &&
+                          __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
   return has;
 }
 #else
 bool HasAvx2() { return false; }
 #endif
 
-void LookUp(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
-            std::size_t count) {
+void LookUp(const std::uint8_t* src, const std::uint32_t* lut, const std::uint8_t (*planes)[256],
+            std::uint32_t* out, std::size_t count) {
 #if defined(__x86_64__)
+  if (HasAvx512()) return LookUpAvx512(src, planes, lut, out, count);
   if (HasAvx2()) return LookUpAvx2(src, lut, out, count);
 #endif
   LookUpPlain(src, lut, out, count);
@@ -277,6 +374,7 @@ void FilterRow(const std::uint32_t* source, const Tap* taps, const std::int16_t*
 void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
                std::size_t pixels) {
 #if defined(__x86_64__)
+  if (HasAvx512()) return BlendRowsAvx512(a, b, weight, out, pixels);
   if (HasAvx2()) return BlendRowsAvx2(a, b, weight, out, pixels);
 #endif
   BlendRowsSse2(a, b, weight, out, pixels);
@@ -317,13 +415,14 @@ std::vector<RowKernels> AvailableRowKernels() {
   std::vector<RowKernels> kernels{{"sse2", &FilterRowSse2, &BlendRowsSse2}};
 #if defined(__x86_64__)
   if (HasAvx2()) kernels.push_back({"avx2", &FilterRowAvx2, &BlendRowsAvx2});
+  if (HasAvx512()) kernels.push_back({"avx512", nullptr, &BlendRowsAvx512});
 #endif
   return kernels;
 }
 #else
 namespace {
-void LookUp(const std::uint8_t* src, const std::uint32_t* lut, std::uint32_t* out,
-            std::size_t count) {
+void LookUp(const std::uint8_t* src, const std::uint32_t* lut, const std::uint8_t (*)[256],
+            std::uint32_t* out, std::size_t count) {
   LookUpPlain(src, lut, out, count);
 }
 }  // namespace
@@ -359,6 +458,9 @@ void PictureScaler::Draw(const Picture& picture, const Layout& layout, std::uint
   for (int i = 0; i < 256; ++i) {
     const PALETTEENTRY& e = picture.palette[i];
     lut_[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+    lut_planes_[0][i] = e.peBlue;
+    lut_planes_[1][i] = e.peGreen;
+    lut_planes_[2][i] = e.peRed;
   }
   if (borders) {
     for (int y = 0; y < out_h; ++y) {
@@ -411,7 +513,7 @@ const std::uint32_t* PictureScaler::FilteredRow(const Picture& picture, int row,
   // Through the palette first, so that each tap reads its two neighbours with one load.
   std::uint32_t* rgb = source_row_.data();
   const auto width = static_cast<std::size_t>(picture.width);
-  LookUp(src, lut_, rgb, width);
+  LookUp(src, lut_, lut_planes_, rgb, width);
   rgb[width] = rgb[width - 1];
   if (column_groups_.empty()) {
     FilterRow(source_row_.data(), columns_.data(), column_lanes_.data(), out, columns_.size());
@@ -456,6 +558,9 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
     }
     BlendRows(upper, FilteredRow(picture, tap.index + 1, out, out_pitch), tap.weight, dst, width);
   }
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed rows, before the picture is handed on
+#endif
 }
 
 }  // namespace platform::sdl

@@ -37,6 +37,8 @@ void FilterRowPlain(const std::uint32_t* source, const Tap* taps, std::uint32_t*
                     std::size_t count);
 
 // out = (a * (256 - weight) + b * weight + 128) / 256 per byte, for `pixels` 32-bit pixels.
+// The widest form streams `out` past the caches (for rows not read again soon): another thread
+// sees them after a store fence.
 void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
                std::size_t pixels);
 // The same without vector instructions; the reference the vector forms must agree with.
@@ -58,8 +60,9 @@ std::vector<TapGroup> GroupTaps(const std::vector<Tap>& taps);
 void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>& groups,
                       const std::vector<Tap>& taps, std::uint32_t* out);
 
-// The vector forms this processor runs (SSE2, and AVX2 where it has it), for the tests: each must
-// agree with the plain one to the bit. FilterRow and BlendRows use the widest.
+// The vector forms this processor runs (SSE2, and AVX2 and AVX-512 where it has them), for the
+// tests: each must agree with the plain one to the bit. FilterRow and BlendRows use the widest;
+// `filter` is null where a form has no row filter of its own.
 struct RowKernels {
   const char* name;
   void (*filter)(const std::uint32_t*, const Tap*, const std::int16_t*, std::uint32_t*,
@@ -87,6 +90,7 @@ class PictureScaler {
                                    std::size_t out_pitch);
 
   std::uint32_t lut_[256] = {};
+  std::uint8_t lut_planes_[3][256] = {};  // the palette's blue, green and red bytes
   int taps_for_[4] = {};  // picture w, h, layout dest w, h the taps were made for
   int taps_scale_ = 0;
   std::vector<Tap> columns_, rows_;

@@ -170,6 +170,16 @@ TEST(PictureScalerTest, VectorBlendsAgreeWithThePlainOneAtEveryWeightAndLength) 
         kernels.blend(a.data(), b.data(), weight, vector_out.data(), length);
         BlendRowsPlain(a.data(), b.data(), weight, plain_out.data(), length);
         EXPECT_EQ(vector_out, plain_out);
+        // Output rows start anywhere a pixel may: each start within a 64-byte line, with the
+        // pixels before and after left alone.
+        for (std::size_t start = 1; start < 16; ++start) {
+          std::vector<std::uint32_t> shifted(start + 38, 1u);
+          kernels.blend(a.data(), b.data(), weight, shifted.data() + start, length);
+          EXPECT_EQ(std::vector<std::uint32_t>(shifted.begin() + start, shifted.end()), plain_out)
+              << "starting " << start << " pixels in";
+          EXPECT_TRUE(std::all_of(shifted.begin(), shifted.begin() + start,
+                                  [](std::uint32_t p) { return p == 1u; }));
+        }
         if (length > 1) {
           EXPECT_EQ(plain_out[0], 0xFFFFFFu);
           const std::uint32_t mixed = (255u * weight + 128) >> 8;
@@ -187,6 +197,7 @@ TEST(PictureScalerTest, VectorRowFiltersAgreeWithThePlainOne) {
   for (auto& p : row) p = (seed = seed * 1664525u + 1013904223u) & 0xFFFFFFu;
   row[kWidth] = row[kWidth - 1];
   for (const RowKernels& kernels : AvailableRowKernels()) {
+    if (kernels.filter == nullptr) continue;
     for (int dest : {1440, 1000, 533, 3}) {
       const std::vector<Tap> taps = ComputeTaps(kWidth, dest >= 1280 ? 2 : 1, dest);
       for (std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{13}, taps.size()}) {
