@@ -447,14 +447,44 @@ void FilterRowGrouped(const std::uint32_t* source, const std::vector<TapGroup>&,
 std::vector<RowKernels> AvailableRowKernels() { return {}; }
 #endif
 
+void PictureScaler::FindChangedRows(const Picture& picture, bool comparable) {
+  const auto width = static_cast<std::size_t>(picture.width);
+  const auto height = static_cast<std::size_t>(picture.height);
+  comparable = comparable && last_pixels_.size() == width * height &&
+               std::equal(lut_, lut_ + 256, last_lut_);
+  last_pixels_.resize(width * height);
+  changed_.assign(height, 1);
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
+    std::uint8_t* last = &last_pixels_[y * width];
+    if (comparable && std::memcmp(row, last, width) == 0) {
+      changed_[y] = 0;
+      continue;
+    }
+    std::memcpy(last, row, width);
+  }
+  std::copy(lut_, lut_ + 256, last_lut_);
+}
+
+void PictureScaler::MarkDrawn(int y) {
+  if (!drawn_.empty() && drawn_.back().y + drawn_.back().h == y) {
+    ++drawn_.back().h;
+  } else {
+    drawn_.push_back({y, 1});
+  }
+}
+
 void PictureScaler::Draw(const Picture& picture, const Layout& layout, std::uint32_t* out,
-                         int out_w, int out_h, std::size_t out_pitch, bool borders) {
+                         int out_w, int out_h, std::size_t out_pitch, bool borders, bool kept) {
   const Rect& d = layout.dest;
+  drawn_.clear();
   if (picture.pixels == nullptr || picture.palette == nullptr || out == nullptr ||
       picture.width <= 0 || picture.height <= 0 || picture.pitch < picture.width ||
       layout.whole_scale <= 0 || d.w <= 0 || d.h <= 0 || d.x < 0 || d.y < 0 || d.x + d.w > out_w ||
-      d.y + d.h > out_h || out_pitch < static_cast<std::size_t>(out_w))
+      d.y + d.h > out_h || out_pitch < static_cast<std::size_t>(out_w)) {
+    has_last_ = false;
     return;
+  }
   for (int i = 0; i < 256; ++i) {
     const PALETTEENTRY& e = picture.palette[i];
     lut_[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
@@ -474,18 +504,34 @@ void PictureScaler::Draw(const Picture& picture, const Layout& layout, std::uint
     }
   }
   const int scale = layout.whole_scale;
+  // What is in `out` is only worth keeping where it was drawn the same way.
+  const bool same_output = kept && has_last_ && out == last_out_ && out_w == last_out_w_ &&
+                           out_h == last_out_h_ && out_pitch == last_out_pitch_ &&
+                           d.x == last_dest_.x && d.y == last_dest_.y && d.w == last_dest_.w &&
+                           d.h == last_dest_.h && scale == last_scale_;
+  FindChangedRows(picture, same_output);
+  has_last_ = true;
+  last_out_ = out;
+  last_out_w_ = out_w;
+  last_out_h_ = out_h;
+  last_out_pitch_ = out_pitch;
+  last_dest_ = d;
+  last_scale_ = scale;
   std::uint32_t* origin = out + static_cast<std::size_t>(d.y) * out_pitch + d.x;
   if (d.w == picture.width * scale && d.h == picture.height * scale) {
     DrawWhole(picture, scale, origin, out_pitch);
   } else {
     DrawSmooth(picture, layout, origin, out_pitch);
   }
+  for (RowBand& band : drawn_) band.y += d.y;
 }
 
 void PictureScaler::DrawWhole(const Picture& picture, int scale, std::uint32_t* out,
                               std::size_t out_pitch) {
   const auto width = static_cast<std::size_t>(picture.width) * scale;
   for (int y = 0; y < picture.height; ++y) {
+    if (!changed_[static_cast<std::size_t>(y)]) continue;
+    for (int r = 0; r < scale; ++r) MarkDrawn(y * scale + r);
     const std::uint8_t* src = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
     std::uint32_t* first = out + static_cast<std::size_t>(y) * scale * out_pitch;
     // The look-up and the widening in one pass, then the row repeated.
@@ -548,6 +594,11 @@ void PictureScaler::DrawSmooth(const Picture& picture, const Layout& layout, std
   const auto width = static_cast<std::size_t>(d.w);
   for (int y = 0; y < d.h; ++y) {
     const Tap tap = rows_[static_cast<std::size_t>(y)];
+    const auto index = static_cast<std::size_t>(tap.index);
+    // A row that shows only unchanged picture rows is already there. (Making an unchanged row for
+    // a changed neighbour writes its own unmixed row again, with what it held.)
+    if (!changed_[index] && (tap.weight == 0 || !changed_[index + 1])) continue;
+    MarkDrawn(y);
     std::uint32_t* dst = out + static_cast<std::size_t>(y) * out_pitch;
     // An unmixed row was made in place (here, or in an earlier row showing the same); a mixed one
     // reads its two rows from wherever they were made.

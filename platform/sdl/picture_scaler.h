@@ -71,15 +71,30 @@ struct RowKernels {
 };
 std::vector<RowKernels> AvailableRowKernels();
 
+// Output rows `y` to `y + h - 1` of a drawing.
+struct RowBand {
+  int y = 0;
+  int h = 0;
+};
+
 class PictureScaler {
  public:
   // Draws into `out` (out_w x out_h, rows `out_pitch` pixels apart). `layout.dest` must lie
   // within the output; a picture without pixels or palette, or an empty layout, draws nothing.
-  // With `borders`, everything outside the rectangle is painted black as well.
+  // With `borders`, everything outside the rectangle is painted black as well. With `kept`, the
+  // caller says that `out` still holds what the last Draw drew there; if the output, the layout
+  // and the palette are also the same as then, only the rows whose picture rows changed are drawn
+  // again. drawn() tells which.
   void Draw(const Picture& picture, const Layout& layout, std::uint32_t* out, int out_w, int out_h,
-            std::size_t out_pitch, bool borders = true);
+            std::size_t out_pitch, bool borders = true, bool kept = false);
+  // The rows of the output the last Draw wrote, top to bottom (none when it drew nothing).
+  const std::vector<RowBand>& drawn() const { return drawn_; }
 
  private:
+  // Which picture rows differ from the last drawing's (all, without one to compare with), and
+  // the picture kept for the next comparison.
+  void FindChangedRows(const Picture& picture, bool comparable);
+  void MarkDrawn(int y);
   void DrawWhole(const Picture& picture, int scale, std::uint32_t* out, std::size_t out_pitch);
   void DrawSmooth(const Picture& picture, const Layout& layout, std::uint32_t* out,
                   std::size_t out_pitch);
@@ -101,6 +116,17 @@ class PictureScaler {
   std::vector<std::uint32_t> filtered_[2];
   int filtered_row_[2] = {-1, -1};
   const std::uint32_t* filtered_at_[2] = {};
+  // The last drawing: its picture rows, palette and output.
+  std::vector<std::uint8_t> last_pixels_;
+  std::uint32_t last_lut_[256] = {};
+  bool has_last_ = false;
+  const std::uint32_t* last_out_ = nullptr;
+  int last_out_w_ = 0, last_out_h_ = 0;
+  std::size_t last_out_pitch_ = 0;
+  Rect last_dest_;
+  int last_scale_ = 0;
+  std::vector<char> changed_;  // per picture row, for this drawing
+  std::vector<RowBand> drawn_;
 };
 
 }  // namespace platform::sdl

@@ -1,6 +1,6 @@
 // The picture drawn by the CPU straight into the window's own surface: no OpenGL at all. Each
-// frame sends only the picture's rectangle; the black borders go with a full update after the
-// window changed.
+// frame draws and sends only the rows of the picture's rectangle that changed; the whole window,
+// black borders and all, goes after the window changed.
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +34,11 @@ class SoftwarePresenter final : public Presenter {
     const bool direct =
         surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
     if (direct) {
+      // The surface keeps what was drawn into it: after the first frame only the rows that
+      // changed are drawn and sent.
       scaler_.Draw(picture, layout_, static_cast<std::uint32_t*>(surface->pixels), surface->w,
-                   surface->h, static_cast<std::size_t>(surface->pitch) / 4, full_update_);
+                   surface->h, static_cast<std::size_t>(surface->pitch) / 4, full_update_,
+                   !full_update_);
     } else {
       staging_.resize(static_cast<std::size_t>(surface->w) * surface->h);
       scaler_.Draw(picture, layout_, staging_.data(), surface->w, surface->h,
@@ -48,8 +51,21 @@ class SoftwarePresenter final : public Presenter {
       if (SDL_UpdateWindowSurface(window_) == 0) full_update_ = false;
       return;
     }
-    const SDL_Rect dest{layout_.dest.x, layout_.dest.y, layout_.dest.w, layout_.dest.h};
-    SDL_UpdateWindowSurfaceRects(window_, &dest, 1);
+    rects_.clear();
+    if (!direct) {
+      rects_.push_back({layout_.dest.x, layout_.dest.y, layout_.dest.w, layout_.dest.h});
+    } else {
+      for (const RowBand& band : scaler_.drawn())
+        rects_.push_back({layout_.dest.x, band.y, layout_.dest.w, band.h});
+      // Many thin bands cost more requests than the rows between them do.
+      if (rects_.size() > kMaxRects) {
+        const SDL_Rect& last = rects_.back();
+        rects_ = {{layout_.dest.x, rects_.front().y, layout_.dest.w,
+                   last.y + last.h - rects_.front().y}};
+      }
+    }
+    if (!rects_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
  private:
@@ -57,8 +73,10 @@ class SoftwarePresenter final : public Presenter {
   SDL_Surface* surface_ = nullptr;
   int surface_w_ = 0, surface_h_ = 0;
   bool full_update_ = true;
+  static constexpr std::size_t kMaxRects = 16;
   PictureScaler scaler_;
   std::vector<std::uint32_t> staging_;
+  std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace

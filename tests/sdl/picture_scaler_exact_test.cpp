@@ -2,7 +2,9 @@
 // the same drawing made with the plain row kernels alone, over random pictures and palettes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/picture_scaler.h"
@@ -98,6 +100,58 @@ TEST(PictureScalerExactTest, DrawsWhatThePlainKernelsDrawToTheBit) {
       for (std::size_t i = 0; i < out.size(); ++i) differ += out[i] != plain[i];
       EXPECT_EQ(differ, 0u);
     }
+  }
+}
+
+// The game's play scene: a background that moves down a row each frame under a still band.
+TEST(PictureScalerExactTest, DrawsAgainOnlyTheRowsThatChangedIntoAKeptOutput) {
+  constexpr int kW = 640, kH = 480, kStill = 96;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kW) * kH);
+  std::uint32_t seed = 77;
+  for (auto& p : pixels) p = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  PALETTEENTRY palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i * 3), static_cast<BYTE>(255 - i), 0};
+  const Picture picture{pixels.data(), kW, kH, kW, palette};
+  auto scroll = [&] {
+    std::vector<std::uint8_t> moved(pixels);
+    for (int y = kStill + 1; y < kH; ++y)
+      std::copy_n(&pixels[static_cast<std::size_t>(y - 1) * kW], kW, &moved[static_cast<std::size_t>(y) * kW]);
+    std::copy_n(&pixels[static_cast<std::size_t>(kH - 1) * kW], kW, &moved[static_cast<std::size_t>(kStill) * kW]);
+    pixels = moved;
+  };
+  // The output rows that read picture rows from `first` on, as the row taps say.
+  auto rows_from = [](const Layout& layout, int height, int first) {
+    const std::vector<Tap> taps = ComputeTaps(height, layout.whole_scale, layout.dest.h);
+    int y = 0;
+    while (taps[static_cast<std::size_t>(y)].index + (taps[static_cast<std::size_t>(y)].weight ? 1 : 0) < first) ++y;
+    return RowBand{layout.dest.y + y, layout.dest.h - y};
+  };
+  for (const auto& [out_w, out_h] : {std::pair{1920, 1080}, std::pair{1280, 960}}) {
+    SCOPED_TRACE(testing::Message() << out_w << "x" << out_h);
+    const Layout layout = ComputeLayout(out_w, out_h, kW, kH);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(out_w) * out_h, 7u);
+    PictureScaler scaler;
+    auto draw = [&](std::vector<std::uint32_t>& into, bool kept) {
+      scaler.Draw(picture, layout, into.data(), out_w, out_h, static_cast<std::size_t>(out_w),
+                  !kept, kept);
+      EXPECT_EQ(into, PlainDrawing(picture, layout, out_w, out_h));
+      return scaler.drawn();
+    };
+    const RowBand whole{layout.dest.y, layout.dest.h};
+    auto is = [](const std::vector<RowBand>& bands, RowBand band) {
+      return bands.size() == 1 && bands[0].y == band.y && bands[0].h == band.h;
+    };
+    EXPECT_TRUE(is(draw(out, false), whole));  // the first drawing: everything
+    for (int frame = 0; frame < 3; ++frame) {
+      scroll();
+      EXPECT_TRUE(is(draw(out, true), rows_from(layout, kH, kStill)));
+    }
+    EXPECT_TRUE(draw(out, true).empty());  // nothing changed
+    palette[200].peGreen ^= 1;             // a palette change: everything
+    EXPECT_TRUE(is(draw(out, true), whole));
+    std::vector<std::uint32_t> other(out.size(), 0u);  // another buffer: everything
+    EXPECT_TRUE(is(draw(other, true), whole));
   }
 }
 
