@@ -1,16 +1,20 @@
-// The 60 Hz pacing of the flip, measured: 600 flips with the window shown and 600 with it hidden.
-// For each: the mean period (goal 16.667 ms within 0.1%) and the 99th percentile of the deviation
-// from the ideal deadline (goal at most 1 ms), taking the first flip's return as the origin.
+// The 60 Hz pacing of the flip, measured: 600 flips with the window shown and 600 with it hidden,
+// then 600 plain sleeps to show what the machine's scheduler allows. For each run of flips: the
+// mean period (goal 16.667 ms within 0.1%) and the 99th percentile of the deviation from the
+// ideal deadline (goal at most 1 ms), taking the first flip's return as the origin.
 //   karuneo-pacing [--flips N] [--work-ms MS]
 // --work-ms: time the "game" spends per frame before flipping (uneven, up to MS). Runs on the X
 // display when there is one, else on SDL's dummy video.
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/backend.h"
@@ -68,6 +72,27 @@ Result Measure(const platform::Picture& picture, int flips, double work_ms) {
   return result;
 }
 
+// The machine's own wake-ups, for comparison: `count` absolute sleeps to 60 Hz deadlines with no
+// spin after them. Where these wake more than 1 ms late in 1% of cases (a virtual machine whose
+// host is busy), the flips' p99 can only be held by spinning that long every frame.
+void ReportSleeps(int count) {
+  std::vector<double> lateness;
+  std::int64_t deadline = MonotonicNanos();
+  for (int i = 0; i < count; ++i) {
+    deadline += 1'000'000'000 / 60;
+    timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
+                static_cast<long>(deadline % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    lateness.push_back(static_cast<double>(MonotonicNanos() - deadline) / 1e6);
+  }
+  std::sort(lateness.begin(), lateness.end());
+  auto at = [&](double q) { return lateness[static_cast<std::size_t>(q * (lateness.size() - 1))]; };
+  std::printf("sleeps  the machine's own 60 Hz sleeps wake late by: median %.3f ms  p99 %.3f ms  "
+              "max %.3f ms\n",
+              at(0.5), at(0.99), lateness.back());
+}
+
 bool Report(const char* what, const Result& r) {
   const bool mean_ok = std::fabs(r.mean_period_ms - 1000.0 / 60) <= 1000.0 / 60 * 0.001;
   const bool p99_ok = r.p99_deviation_ms <= 1.0;
@@ -101,6 +126,7 @@ int main(int argc, char** argv) {
   bool ok = Report("shown", Measure(picture, flips, work_ms));
   SDL_HideWindow(platform::sdl::MainWindow());
   ok = Report("hidden", Measure(picture, flips, work_ms)) && ok;
+  ReportSleeps(flips);
   backend.CloseWindow();
   return ok ? 0 : 3;
 }
