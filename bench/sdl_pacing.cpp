@@ -88,9 +88,10 @@ void ReportSleeps(int count) {
   }
   std::sort(lateness.begin(), lateness.end());
   auto at = [&](double q) { return lateness[static_cast<std::size_t>(q * (lateness.size() - 1))]; };
-  std::printf("sleeps  the machine's own 60 Hz sleeps wake late by: median %.3f ms  p99 %.3f ms  "
-              "max %.3f ms\n",
-              at(0.5), at(0.99), lateness.back());
+  std::printf(
+      "sleeps  the machine's own 60 Hz sleeps wake late by: median %.3f ms  p99 %.3f ms  "
+      "max %.3f ms\n",
+      at(0.5), at(0.99), lateness.back());
 }
 
 bool Report(const char* what, const Result& r) {

@@ -269,16 +269,15 @@ __attribute__((target("avx512f,avx512bw"))) inline void MixMasked16(const std::u
                                                                     std::size_t n) {
   const auto mask = static_cast<__mmask16>((1u << n) - 1);
   _mm512_mask_storeu_epi32(
-      out, mask,
-      Mix16(_mm512_maskz_loadu_epi32(mask, a), _mm512_maskz_loadu_epi32(mask, b), w128));
+      out, mask, Mix16(_mm512_maskz_loadu_epi32(mask, a), _mm512_maskz_loadu_epi32(mask, b), w128));
 }
 
 // The mixed rows go straight to the output with streaming stores: they are not read again, and
 // a whole cache line written at once need not be fetched first. The ragged ends take masked
 // stores. Draw fences the streamed stores before it returns.
 __attribute__((target("avx512f,avx512bw"))) void BlendRowsAvx512(const std::uint32_t* a,
-                                                                 const std::uint32_t* b,
-                                                                 int weight, std::uint32_t* out,
+                                                                 const std::uint32_t* b, int weight,
+                                                                 std::uint32_t* out,
                                                                  std::size_t pixels) {
   const __m512i w128 = _mm512_set1_epi16(static_cast<short>(weight * 128));
   std::size_t i = 0;
@@ -323,7 +322,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void LookUpAvx512(
     const __m512i bg_high = _mm512_unpackhi_epi8(channel[0], channel[1]);
     const __m512i r_low = _mm512_unpacklo_epi8(channel[2], zero);
     const __m512i r_high = _mm512_unpackhi_epi8(channel[2], zero);
-    const __m512i p0 = _mm512_unpacklo_epi16(bg_low, r_low), p1 = _mm512_unpackhi_epi16(bg_low, r_low);
+    const __m512i p0 = _mm512_unpacklo_epi16(bg_low, r_low),
+                  p1 = _mm512_unpackhi_epi16(bg_low, r_low);
     const __m512i p2 = _mm512_unpacklo_epi16(bg_high, r_high);
     const __m512i p3 = _mm512_unpackhi_epi16(bg_high, r_high);
     const __m512i a01 = _mm512_permutex2var_epi64(p0, pair_low, p1);

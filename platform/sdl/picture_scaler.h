@@ -106,7 +106,7 @@ class PictureScaler {
 
   std::uint32_t lut_[256] = {};
   std::uint8_t lut_planes_[3][256] = {};  // the palette's blue, green and red bytes
-  int taps_for_[4] = {};  // picture w, h, layout dest w, h the taps were made for
+  int taps_for_[4] = {};                  // picture w, h, layout dest w, h the taps were made for
   int taps_scale_ = 0;
   std::vector<Tap> columns_, rows_;
   std::vector<std::int16_t> column_lanes_;

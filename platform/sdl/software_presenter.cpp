@@ -60,8 +60,8 @@ class SoftwarePresenter final : public Presenter {
       // Many thin bands cost more requests than the rows between them do.
       if (rects_.size() > kMaxRects) {
         const SDL_Rect& last = rects_.back();
-        rects_ = {{layout_.dest.x, rects_.front().y, layout_.dest.w,
-                   last.y + last.h - rects_.front().y}};
+        rects_ = {
+            {layout_.dest.x, rects_.front().y, layout_.dest.w, last.y + last.h - rects_.front().y}};
       }
     }
     if (!rects_.empty())

@@ -116,15 +116,20 @@ TEST(PictureScalerExactTest, DrawsAgainOnlyTheRowsThatChangedIntoAKeptOutput) {
   auto scroll = [&] {
     std::vector<std::uint8_t> moved(pixels);
     for (int y = kStill + 1; y < kH; ++y)
-      std::copy_n(&pixels[static_cast<std::size_t>(y - 1) * kW], kW, &moved[static_cast<std::size_t>(y) * kW]);
-    std::copy_n(&pixels[static_cast<std::size_t>(kH - 1) * kW], kW, &moved[static_cast<std::size_t>(kStill) * kW]);
+      std::copy_n(&pixels[static_cast<std::size_t>(y - 1) * kW], kW,
+                  &moved[static_cast<std::size_t>(y) * kW]);
+    std::copy_n(&pixels[static_cast<std::size_t>(kH - 1) * kW], kW,
+                &moved[static_cast<std::size_t>(kStill) * kW]);
     pixels = moved;
   };
   // The output rows that read picture rows from `first` on, as the row taps say.
   auto rows_from = [](const Layout& layout, int height, int first) {
     const std::vector<Tap> taps = ComputeTaps(height, layout.whole_scale, layout.dest.h);
     int y = 0;
-    while (taps[static_cast<std::size_t>(y)].index + (taps[static_cast<std::size_t>(y)].weight ? 1 : 0) < first) ++y;
+    while (taps[static_cast<std::size_t>(y)].index +
+               (taps[static_cast<std::size_t>(y)].weight ? 1 : 0) <
+           first)
+      ++y;
     return RowBand{layout.dest.y + y, layout.dest.h - y};
   };
   for (const auto& [out_w, out_h] : {std::pair{1920, 1080}, std::pair{1280, 960}}) {
