@@ -61,9 +61,8 @@ std::int64_t MonotonicNanos() {
 }
 
 void SpinMargin::Update(std::int64_t lateness) {
-  // An eighth more than the lateness seen, and 20 us, covers its usual spread; what is left of a
-  // late wake-up past that is a few tens of microseconds, against a spin paid every frame.
-  const std::int64_t wanted = std::min(kMaxNanos, lateness + lateness / 8 + 20'000);
+  // Half as much again as the lateness seen, and a little more, covers its usual spread.
+  const std::int64_t wanted = std::min(kMaxNanos, lateness + lateness / 2 + 50'000);
   if (wanted > margin_) {
     margin_ += (wanted - margin_ + 3) / 4;  // rounded up, so that it gets there
   } else {

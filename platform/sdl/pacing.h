@@ -39,13 +39,13 @@ class FrameSchedule {
 };
 
 // How far short of a deadline a wait stops sleeping and spins: enough to cover how late the
-// scheduler has lately woken it, up to half a millisecond. A quiet machine wakes within a tenth or
-// two of a millisecond, and every tenth of a millisecond spun each frame costs 0.6% of a core; a
-// single late wake-up, most of which the 1 ms pacing goal absorbs anyway, is not worth a second of
+// scheduler has lately woken it, up to half a millisecond. A quiet machine wakes within a tenth of
+// a millisecond, and every tenth of a millisecond spun each frame costs 0.6% of a core; a single
+// late wake-up, most of which the 1 ms pacing goal absorbs anyway, is not worth a second of
 // spinning, so the margin follows a run of them rather than one.
 class SpinMargin {
  public:
-  static constexpr std::int64_t kMinNanos = 20'000;
+  static constexpr std::int64_t kMinNanos = 50'000;
   static constexpr std::int64_t kMaxNanos = 500'000;  // past that, spinning buys little
 
   std::int64_t nanos() const { return margin_; }

@@ -81,13 +81,13 @@ TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineAndFollowsARunOfLateWakeUps) {
   // No wake-up seen yet: as wide as a busy machine needs.
   EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
   for (int i = 0; i < 300; ++i) margin.Update(20 * kUs);
-  EXPECT_EQ(margin.nanos(), 42'500);  // 20 late, an eighth more, and 20 more
+  EXPECT_EQ(margin.nanos(), 80 * kUs);  // 20 late, half as much again, and 50 more
   for (int i = 0; i < 300; ++i) margin.Update(0);
   EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos);
   margin.Update(200 * kUs);  // one late wake-up: a quarter of the way to covering the next
-  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos + (245 * kUs - SpinMargin::kMinNanos) / 4);
+  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos + (350 * kUs - SpinMargin::kMinNanos) / 4);
   for (int i = 0; i < 60; ++i) margin.Update(200 * kUs);  // a run of them: covered
-  EXPECT_EQ(margin.nanos(), 245 * kUs);
+  EXPECT_EQ(margin.nanos(), 350 * kUs);
   for (int i = 0; i < 60; ++i) margin.Update(30 * kMs);  // a stopped process: no wider
   EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
 }
