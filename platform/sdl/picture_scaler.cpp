@@ -248,7 +248,8 @@ __attribute__((target("avx2"))) void LookUpAvx2(const std::uint8_t* src, const s
   LookUpPlain(src + x, lut, out + x, count - x);
 }
 
-// Sixteen pixels a vector where the processor has AVX-512 (F, BW and VBMI).
+// Where the processor has AVX-512 (F, BW and VBMI): Mix8 sixteen pixels a vector. The two stay
+// separate copies, as the intrinsics of each width are their own functions.
 __attribute__((target("avx512f,avx512bw"))) inline __m512i Mix16(__m512i p, __m512i q,
                                                                  __m512i w128) {
   const __m512i even = _mm512_set1_epi16(0xFF);
