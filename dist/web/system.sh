@@ -4,6 +4,10 @@
 set -euo pipefail
 
 debs=(emscripten chromium timgm6mb-soundfont fonts-unifont)
+# The browser suite's other two engines: Firefox ESR over WebDriver BiDi, and WebKitGTK's
+# MiniBrowser through its WebDriver, in a private X server.
+browser_debs=(firefox-esr webkit2gtk-driver xvfb)
+debs+=("${browser_debs[@]}")
 command -v npm >/dev/null 2>&1 || debs+=(npm)  # a node from elsewhere usually brings its own npm
 if [ "$(id -u)" = 0 ]; then sudo=(); else sudo=(sudo); fi
 
