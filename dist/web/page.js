@@ -16,6 +16,7 @@
     started: false,
     loaded: false,
     unsupported: false,
+    failure: null,       // what stopped the program, when it was not its own end
     savesSynced: 0,
     storage: 'unknown',  // 'indexeddb', 'none' (the page's memory only) or 'lost'
     messages: [],        // what the page said, in order
@@ -76,10 +77,13 @@
     let exact = null;  // [width, height] in device pixels from the ResizeObserver, when it has them
     let given = '';
     const ratio = () => window.devicePixelRatio || 1;
+    // The observer's count settles how a fractional size rounds; where it disagrees with the
+    // ratio by more (an emulated ratio), the ratio wins.
     const deviceSize = () => {
       const r = cssRect.call(canvas);
-      if (exact) return exact;
-      return [Math.max(1, Math.round(r.width * ratio())), Math.max(1, Math.round(r.height * ratio()))];
+      const w = r.width * ratio(), h = r.height * ratio();
+      if (exact && Math.abs(exact[0] - w) <= 1 && Math.abs(exact[1] - h) <= 1) return exact;
+      return [Math.max(1, Math.round(w)), Math.max(1, Math.round(h))];
     };
     canvas.getBoundingClientRect = function getBoundingClientRect() {
       const r = cssRect.call(canvas);
@@ -172,10 +176,20 @@
   document.addEventListener('resume', comeBack);
   document.addEventListener('visibilitychange', () => { if (!document.hidden) comeBack(); });
 
-  // exit() ends the program by throwing ExitStatus up through the page's own callbacks.
+  // exit() ends the program by throwing ExitStatus up through the page's own callbacks. Anything
+  // else thrown while the program runs has stopped it: the page says so rather than stay black.
   const isExit = (thrown) => thrown?.name === 'ExitStatus' || thrown === 'unwind';
-  addEventListener('error', (event) => { if (isExit(event.error)) event.preventDefault(); });
-  addEventListener('unhandledrejection', (event) => { if (isExit(event.reason)) event.preventDefault(); });
+  function stopped(thrown, text) {
+    if (isExit(thrown)) return true;
+    if (karuneo.started && karuneo.exitCode === null) {
+      karuneo.failure = `${thrown?.name ? `${thrown.name}: ` : ''}${thrown?.message ?? text ?? thrown}`;
+      document.body.classList.remove('playing');
+      say(`The game has stopped (${karuneo.failure}). Reload the page to play again.`);
+    }
+    return false;
+  }
+  addEventListener('error', (event) => { if (stopped(event.error, event.message)) event.preventDefault(); });
+  addEventListener('unhandledrejection', (event) => { if (stopped(event.reason)) event.preventDefault(); });
 
   // F12: the program writes the PNG into /save/screenshots and names it on stderr.
   function offerScreenshot(path) {
@@ -197,8 +211,11 @@
 
   // The program's last word on standard error: why it ended, when it did not end well.
   let lastComplaint = '';
+  karuneo.log = [];  // the last lines, for whoever has no console to read (a WebDriver test)
   function stderrLine(line) {
     console.warn(line);
+    karuneo.log.push(line);
+    if (karuneo.log.length > 50) karuneo.log.shift();
     const shot = /^karuneo: screenshot (\/\S+\.png)$/.exec(line);
     if (shot) setTimeout(() => offerScreenshot(shot[1]), 0);
     else if (/^karuneo: /.test(line)) lastComplaint = line.slice('karuneo: '.length);

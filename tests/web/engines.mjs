@@ -215,6 +215,7 @@ class WebDriverPage {
     await this.select();
     await this.engine.cmd('DELETE', '/window');
     this.engine.current = null;
+    await this.engine.focus(this.engine.first);
   }
   async screenshot() { await this.select(); return Buffer.from(await this.engine.cmd('GET', '/screenshot'), 'base64'); }
 }
@@ -222,7 +223,7 @@ class WebDriverPage {
 async function launchWebKit({ ratio, width, height }) {
   const x = await startXvfb();
   const port = await freePort();
-  const env = { ...process.env, DISPLAY: x.display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: String(1 / ratio),
+  const env = { ...process.env, DISPLAY: x.display, GDK_SCALE: String(ratio),
                 WEBKIT_DISABLE_COMPOSITING_MODE: '1', NO_AT_BRIDGE: '1' };
   const driver = spawn(findOnPath(['WebKitWebDriver'], 'WEBKIT_WEBDRIVER'), [`--port=${port}`, '--host=127.0.0.1'],
                        { env, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -252,17 +253,23 @@ async function launchWebKit({ ratio, width, height }) {
       await engine.cmd('POST', '/window', { handle });
       engine.current = handle;
     },
-    first: null,
+    // The first window stays open on a page of its own (closing the last one would end the
+    // session); each page gets a window of its own (a tab behind another one is hidden), sized
+    // so that the page has the viewport asked for.
     async open(url, { lines = [] } = {}) {
-      let handle;
-      if (!engine.first) {
-        handle = engine.first = await engine.cmd('GET', '/window');
-        await engine.cmd('POST', '/window/rect', { width, height });
-        engine.current = handle;
-      } else {
-        handle = (await engine.cmd('POST', '/window/new', { type: 'tab' })).handle;
-      }
+      if (!engine.first) engine.first = engine.current = await engine.cmd('GET', '/window');
+      else await engine.focus(engine.first);
+      const { handle } = await engine.cmd('POST', '/window/new', { type: 'window' });
       const page = new WebDriverPage(engine, handle, lines);
+      await page.goto(`${url.replace(/^(https?:\/\/[^/]+).*$/, '$1')}/other.html`);
+      await engine.cmd('POST', '/window/rect', { width, height });
+      for (let i = 0; i < 4; i++) {
+        const [w, h] = await page.eval(() => [innerWidth, innerHeight]);
+        if (w === width && h === height) break;
+        const rect = await engine.cmd('GET', '/window/rect');
+        await engine.cmd('POST', '/window/rect', { width: rect.width + width - w, height: rect.height + height - h });
+        await sleep(100);
+      }
       await page.goto(url);
       return page;
     },

@@ -209,6 +209,8 @@ async function titleAtRatio(name, ratio) {
       const gpu = await openGame(engine, '?renderer=gpu');
       await startGame(gpu);
       await untilFrame(gpu, 'the title', 60);
+      // In play the full-screen button goes once the pointer rests: nothing covers the picture.
+      await waitFor('the full-screen button to go', 10, () => gpu.eval(() => document.getElementById('fullscreen').classList.contains('asleep')));
       const png = decodePng(await gpu.screenshot());
       const rgba = Buffer.alloc(png.width * png.height * 4);
       for (let i = 0; i < png.width * png.height; i++) {
@@ -238,6 +240,9 @@ async function replays(engine) {
       code = `none (${error.message})`;
     }
     await sleep(300);  // whatever the end throws reaches the page's error events
+    const state = await page.eval(() => ({ failure: window.karuneo.failure, log: window.karuneo.log }));
+    if (state.failure) lines.push(`pageerror: ${state.failure}`);
+    if (code !== 0 && engine.name === 'webkit') lines.push(...state.log);
     const errors = lines.filter((l) => /^pageerror|uncaught exception/i.test(l));
     check(code === 0 && errors.length === 0,
           `${engine.name}: replay ${name} plays back with exit code 0 (${code})${errors.length ? `, but ${errors[0]}` : ''}`);
@@ -324,7 +329,7 @@ async function messages(engine) {
   await simd.close();
   for (const [name, reason] of [['not-a-replay.replay', /not a replay|karuneo-replay/i], ['cut-short.replay', /line|end|frame/i]]) {
     const page = await openGame(engine, `?replay=${encodeURIComponent(`/replays/${name}`)}`);
-    await startGame(page).catch(() => {});
+    await page.click('#notice');
     const text = await waitFor(`${name} to end`, 60, () => page.eval(() => window.karuneo.exitCode !== null && document.getElementById('notice').textContent));
     check(/exit code 2/.test(text) && reason.test(text.replace(/exit code 2/, '')), `a bad replay's reason is on the page (${text})`);
     await page.close();
