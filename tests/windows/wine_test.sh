@@ -291,31 +291,41 @@ else
   fail "a missing bitmap: exit code ${EXIT_CODE:-none}, $lines lines"
 fi
 
-# --- The installer: silent, per user, with Publisher and EstimatedSize in the uninstall entry;
-# the installed program starts; installing again over the running game closes it first and
-# leaves the new files whole; the uninstaller closes the running game too, removes everything it
-# installed and leaves the scores.
+# --- The installer: interactive (Enter on each page: welcome, folder, finish with "Run Karuneo"
+# ticked, which starts the game), per user, with Publisher and EstimatedSize in the uninstall
+# entry; installing again (silently) over the running game closes it first and leaves the new
+# files whole; the uninstaller closes the running game too, removes everything it installed and
+# leaves the player's own file and the scores.
 setup="$win/karuneo-$version-setup.exe"
 installed="$(localappdata)/Programs/Karuneo"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Karuneo'
 reg_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { print $3 }'; }
-(cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
-code=$?
+game_windows() { xdotool search --onlyvisible --name '^カルネオ$' 2>/dev/null; }
+(cd "$WORK" && exec wine "$setup" >/dev/null 2>&1) &
+setup_pid=$!
+# Enter goes to the installer's window until the installer has ended (the finish page's Enter).
+end=$((SECONDS + 90))
+while [ $SECONDS -lt $end ] && kill -0 $setup_pid 2>/dev/null; do
+  window=$(xdotool search --onlyvisible --name "^Karuneo $version Setup\$" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && xdotool windowfocus "$window" key Return 2>/dev/null
+  sleep 0.5
+done
+code=none
+wait_for_exit $setup_pid 1 && code=$EXIT_CODE
 size=$(reg_value EstimatedSize)
-if [ $code = 0 ] && [ -f "$installed/karuneo.exe" ] && [ -f "$installed/data/bmp/back.bmp" ] &&
+if [ "$code" = 0 ] && [ -f "$installed/karuneo.exe" ] && [ -f "$installed/data/bmp/back.bmp" ] &&
   [ -f "$installed/uninstall.exe" ] && [ -f "$installed/README.txt" ] &&
   [ "$(wine reg query "$uninstall_key" /v Publisher 2>/dev/null | grep -c 'The Karuneo developers')" = 1 ] &&
   [ $((size)) -gt 5000 ]; then
-  pass "silent install into %LOCALAPPDATA%\\Programs\\Karuneo: Publisher, EstimatedSize $((size)) KiB"
+  pass "install through its pages into %LOCALAPPDATA%\\Programs\\Karuneo: Publisher, EstimatedSize $((size)) KiB"
 else
-  fail "the silent install: exit code $code, EstimatedSize '$size'"
+  fail "the install through its pages: exit code $code, EstimatedSize '$size'"
 fi
-start_game "$WORK/elsewhere" "$installed/karuneo.exe"
 # shellcheck disable=SC2086
 if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
-  pass "the installed program starts: the title"
+  pass "the finish page's Run Karuneo starts the installed game: the title"
 else
-  fail "the installed program shows no title"
+  fail "the installed program shows no title after the finish page"
 fi
 # A file of the player's own in the folder, and one the installed version left that is not the
 # new one's: the upgrade keeps the first and replaces the rest whole.
@@ -323,25 +333,24 @@ echo "mine" >"$installed/notes.txt"
 printf 'old' >"$installed/data/bmp/back.bmp"
 (cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
 code=$?
-game_code=none
-end_game 10 && game_code=$EXIT_CODE
-if [ $code = 0 ] && [ "$game_code" = 0 ] && cmp -s "$win/run/data/bmp/back.bmp" "$installed/data/bmp/back.bmp" &&
+if [ $code = 0 ] && [ -z "$(game_windows)" ] && cmp -s "$win/run/data/bmp/back.bmp" "$installed/data/bmp/back.bmp" &&
   [ -s "$installed/karuneo.exe" ] && [ "$(cat "$installed/notes.txt")" = mine ]; then
-  pass "installing over the running game: the game closed (exit code 0), the new files in place"
+  pass "installing silently over the running game: the game closed, the new files in place"
 else
-  fail "installing over the running game: setup's exit code $code, the game's $game_code"
+  fail "installing over the running game: setup's exit code $code, game windows: $(game_windows | wc -l)"
 fi
 start_game "$WORK/elsewhere" "$installed/karuneo.exe"
 # shellcheck disable=SC2086
 wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs || fail "the upgraded program shows no title"
 (cd "$WORK" && wine "$installed/uninstall.exe" /S >/dev/null 2>&1)
 # The uninstaller runs from a copy of itself and ends on its own.
+left_in_folder() { (cd "$installed" 2>/dev/null && find . | sed 's|^\./||' | sort | tr '\n' ' '); }
 end=$((SECONDS + 60))
-while [ $SECONDS -lt $end ] && [ -e "$installed/karuneo.exe" ]; do sleep 0.2; done
+while [ $SECONDS -lt $end ] && [ "$(left_in_folder)" != ". notes.txt " ]; do sleep 0.2; done
 game_code=none
 end_game 10 && game_code=$EXIT_CODE
-left=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
-if [ "$game_code" = 0 ] && [ "$left" = "notes.txt " ] && [ -s "$velno" ] &&
+left=$(left_in_folder)
+if [ "$game_code" = 0 ] && [ "$left" = ". notes.txt " ] && [ -s "$velno" ] &&
   ! wine reg query "$uninstall_key" >/dev/null 2>&1; then
   pass "the uninstaller closed the running game, removed what it installed, kept the player's file and the scores"
 else
