@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/host/frame_wait.h"
+#include "platform/sdl/host/frame_wait.h"
 #include "platform/host/open_file.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/gamepad.h"

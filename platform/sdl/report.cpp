@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/host/message_box.h"
+#include "platform/sdl/host/message_box.h"
 #include "platform/text.h"
 
 namespace platform::sdl {

@@ -1,5 +1,5 @@
 // Where the music's SoundFont is looked for when none is given.
-#include "platform/host/linux/soundfont_search.h"
+#include "platform/host/linux/soundfont_folders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // Where the picture lands on the output, and the 60 Hz schedule.
 #include <gtest/gtest.h>
 
+#include "platform/sdl/host/common/sleep_and_spin.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/pacing.h"
 
@@ -76,6 +77,7 @@ TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
 }
 
 TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineAndFollowsARunOfLateWakeUps) {
+  using host::SpinMargin;
   constexpr std::int64_t kUs = 1'000;
   SpinMargin margin;
   // No wake-up seen yet: as wide as a busy machine needs.

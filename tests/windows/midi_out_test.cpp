@@ -1,7 +1,7 @@
 // The MIDI output path against a recording device: the music port's sequencer driving the MIDI
 // output as Windows' synthesiser is driven, a short piece's messages in order at their frames, and
 // a stop at the next measure.
-#include "platform/host/common/midi_out.h"
+#include "platform/host/windows/midi_out.h"
 
 #include <gtest/gtest.h>
 

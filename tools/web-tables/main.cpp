@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/font.h"
-#include "platform/host/glyphs.h"
+#include "platform/host/default_face.h"
 
 namespace {
 
@@ -118,11 +117,11 @@ int main(int argc, char** argv) {
   // Glyphs: what the desktop's glyph service gives for the default font at 16 pixels, for each
   // character of the code page, and the font's missing-glyph box for everything else (asked for
   // by a code point no font has).
-  const std::string font = host::FindDefaultFontFile();
-  std::unique_ptr<host::GlyphFace> face = font.empty() ? nullptr : host::GlyphFace::Open(font, 16);
+  std::string problem;
+  std::unique_ptr<host::GlyphFace> face = host::OpenDefaultFace(16, problem);
   if (!face) {
     std::fprintf(stderr, "karuneo-web-tables: cannot load the default font (%s)\n",
-                 font.empty() ? "Unifont is not installed" : font.c_str());
+                 problem.c_str());
     return 1;
   }
   std::set<char32_t> wanted;
