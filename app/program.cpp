@@ -1,12 +1,13 @@
 // The game's program: the command line over the settings file, the folders, then the session every
 // program runs, on the backend its entry installs.
+#include "app/program.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "app/session.h"
 #include "platform/host/console.h"
 
@@ -44,16 +45,15 @@ int RunProgram(const std::vector<std::string>& arguments, const Frontend& fronte
       break;
   }
   // The settings file lies under the command line: parsed again over it, the command line wins.
-  const SettingsFile settings =
-      LoadSettings(command_line.options.config_path, frontend.key_lookup);
+  const SettingsFile settings = LoadSettings(command_line.options.config_path, frontend.key_lookup);
   for (const std::string& problem : settings.problems)
     std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
   const Options options = ParseCommandLine(arguments, settings.options).options;
   // Where the game's files are: a run folder holding bmp/ keeps everything, an install reads its
   // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
   // are.
-  const host::Folders folders = host::WithOptions(
-      host::ChooseFolders(host::QueryThisProcess()), options.data_dir, options.save_dir);
+  const host::Folders folders = host::WithOptions(host::ChooseFolders(host::QueryThisProcess()),
+                                                  options.data_dir, options.save_dir);
   if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty())
     std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
 

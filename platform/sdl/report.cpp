@@ -10,10 +10,7 @@
 #include "platform/text.h"
 
 namespace platform::sdl {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::string DebugLine(std::string_view utf8) {
   std::string line(utf8);

@@ -50,21 +50,49 @@ TEST_F(FoldersTest, RunFolderInstallUserDataAndOptions) {
     std::string data, save;
   } cases[] = {
       {"run folder", {At("build/run"), At("build/run/karuneo"), user_data}, "", "", "", ""},
-      {"run folder, installed program", {At("build/run"), At("prefix/bin/karuneo"), "/xdg"}, "", "",
-       "", ""},
-      {"installed", {At("elsewhere"), At("prefix/bin/karuneo"), user_data}, "", "",
-       At("prefix/bin/../share/karuneo"), home_saves},
-      {"installed, another user data folder", {At("elsewhere"), At("prefix/bin/karuneo"), "/xdg"},
-       "", "", At("prefix/bin/../share/karuneo"), "/xdg/karuneo"},
+      {"run folder, installed program",
+       {At("build/run"), At("prefix/bin/karuneo"), "/xdg"},
+       "",
+       "",
+       "",
+       ""},
+      {"installed",
+       {At("elsewhere"), At("prefix/bin/karuneo"), user_data},
+       "",
+       "",
+       At("prefix/bin/../share/karuneo"),
+       home_saves},
+      {"installed, another user data folder",
+       {At("elsewhere"), At("prefix/bin/karuneo"), "/xdg"},
+       "",
+       "",
+       At("prefix/bin/../share/karuneo"),
+       "/xdg/karuneo"},
       {"a run folder's program from elsewhere",
-       {At("elsewhere"), At("build/run/karuneo"), user_data}, "", "", At("build/run"), home_saves},
-      {"no game anywhere", {At("elsewhere"), At("loose/bin/karuneo"), user_data}, "", "", "",
+       {At("elsewhere"), At("build/run/karuneo"), user_data},
+       "",
+       "",
+       At("build/run"),
+       home_saves},
+      {"no game anywhere",
+       {At("elsewhere"), At("loose/bin/karuneo"), user_data},
+       "",
+       "",
+       "",
        home_saves},
       {"no user data folder either", {At("elsewhere"), "", ""}, "", "", "", ""},
-      {"options in a run folder", {At("build/run"), At("build/run/karuneo"), user_data}, "/d", "/s",
-       "/d", "/s"},
-      {"options when installed", {At("elsewhere"), At("prefix/bin/karuneo"), "/xdg"}, "/d", "/s",
-       "/d", "/s"},
+      {"options in a run folder",
+       {At("build/run"), At("build/run/karuneo"), user_data},
+       "/d",
+       "/s",
+       "/d",
+       "/s"},
+      {"options when installed",
+       {At("elsewhere"), At("prefix/bin/karuneo"), "/xdg"},
+       "/d",
+       "/s",
+       "/d",
+       "/s"},
       {"only --save", {At("build/run"), At("build/run/karuneo"), user_data}, "", "s", "", "s"},
   };
   for (const Case& c : cases) {
@@ -93,8 +121,10 @@ TEST_F(FoldersTest, UserDataFolderFromTheEnvironment) {
     setenv("XDG_DATA_HOME", xdg, 1);
     EXPECT_EQ(host::QueryThisProcess().user_data, user_data) << "XDG_DATA_HOME=" << xdg;
   }
-  if (saved_xdg != nullptr) setenv("XDG_DATA_HOME", xdg_before.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (saved_xdg != nullptr)
+    setenv("XDG_DATA_HOME", xdg_before.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   setenv("HOME", home_before.c_str(), 1);
 }
 

@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     if (bytes.size() == 1)
       encoded.emplace_back(cp, static_cast<unsigned char>(bytes[0]));
     else if (bytes.size() == 2)
-      encoded.emplace_back(cp, static_cast<unsigned char>(bytes[0]) << 8 |
-                                   static_cast<unsigned char>(bytes[1]));
+      encoded.emplace_back(
+          cp, static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
   }
   std::vector<unsigned char> table = {'K', 'C', 'P', '9', '3', '2', 0, 1};
   Put32(table, static_cast<std::uint32_t>(decoded.size()));

@@ -1,13 +1,13 @@
 // The music's synthesiser on FluidSynth, with a General MIDI SoundFont: the first of the host's
 // candidates that loads.
+#include "platform/host/common/fluidsynth_synth.h"
+
 #include <fluidsynth.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
-
-#include "platform/host/common/fluidsynth_synth.h"
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
@@ -108,7 +108,8 @@ SynthChoice ChooseFluidSynth(const std::vector<std::string>& candidates, bool ch
     choice.debug_lines.push_back(Ascii("Music: cannot load the SoundFont " + candidates[i] +
                                        (last ? ", music is silent\n" : "\n")));
   }
-  if (candidates.empty()) choice.debug_lines.push_back("Music: no SoundFont found, music is silent\n");
+  if (candidates.empty())
+    choice.debug_lines.push_back("Music: no SoundFont found, music is silent\n");
   // The player named this file: tell them, not only the debug output.
   if (chosen && !candidates.empty())
     choice.player_line =

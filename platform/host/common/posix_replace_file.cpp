@@ -1,7 +1,7 @@
 // Saves replaced whole on the POSIX hosts (Linux, the browser): a temporary beside the old file
 // behind a stdio stream (fopencookie), synced and renamed over it when the stream closes; then the
 // host makes the rename last (posix_replace_file.h).
-#include "platform/host/replace_file.h"
+#include "platform/host/common/posix_replace_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +18,9 @@
 #include <memory>
 #include <new>
 
-#include "platform/host/common/posix_replace_file.h"
 #include "platform/host/common/posix_signals.h"
 #include "platform/host/open_file.h"
+#include "platform/host/replace_file.h"
 
 namespace host {
 namespace {

@@ -84,10 +84,10 @@ std::vector<std::string> SoundFontCandidates(const std::vector<std::string>& fol
 namespace host {
 
 SynthChoice ChooseSynth(const std::string& soundfont, bool chosen, int sample_rate) {
-  return ChooseFluidSynth(
-      soundfont.empty() ? xdg::SoundFontCandidates(xdg::SoundFontFolders(&std::getenv))
-                        : std::vector<std::string>{soundfont},
-      chosen && !soundfont.empty(), sample_rate);
+  return ChooseFluidSynth(soundfont.empty()
+                              ? xdg::SoundFontCandidates(xdg::SoundFontFolders(&std::getenv))
+                              : std::vector<std::string>{soundfont},
+                          chosen && !soundfont.empty(), sample_rate);
 }
 
 }  // namespace host

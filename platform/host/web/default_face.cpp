@@ -1,9 +1,10 @@
 // The default face in the browser: the 16-pixel monochrome masks that the desktop's FreeType
 // glyphs give for Unifont, rendered at build time by tools/web-tables into a table, so that texts
 // are the same pixels without shipping the font and FreeType.
+#include "platform/host/default_face.h"
+
 #include <unordered_map>
 
-#include "platform/host/default_face.h"
 #include "platform/host/web/tables.h"
 
 namespace host {
@@ -26,8 +27,8 @@ class TableFace final : public GlyphFace {
       std::uint32_t key = 0;
       Glyph g;
       if (!in.U32(key) || !in.I16(g.left) || !in.I16(g.top) || !in.I16(g.width) ||
-          !in.I16(g.height) || !in.I16(g.advance) || g.width < 0 || g.height < 0 ||
-          g.width > 256 || g.height > 256)
+          !in.I16(g.height) || !in.I16(g.advance) || g.width < 0 || g.height < 0 || g.width > 256 ||
+          g.height > 256)
         return false;
       const std::size_t pixels = static_cast<std::size_t>(g.width) * g.height;
       const unsigned char* bits = nullptr;

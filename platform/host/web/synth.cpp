@@ -13,8 +13,9 @@ SynthChoice ChooseSynth(const std::string& soundfont, bool chosen, int sample_ra
   std::vector<std::string> candidates{soundfont};
   std::error_code error;
   if (soundfont.empty())
-    candidates = std::filesystem::is_regular_file(kPacked, error) ? std::vector<std::string>{kPacked}
-                                                                  : std::vector<std::string>{};
+    candidates = std::filesystem::is_regular_file(kPacked, error)
+                     ? std::vector<std::string>{kPacked}
+                     : std::vector<std::string>{};
   return ChooseFluidSynth(candidates, chosen && !soundfont.empty(), sample_rate);
 }
 

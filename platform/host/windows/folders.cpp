@@ -3,8 +3,8 @@
 // here and UTF-16 at every call into Windows.
 #include "platform/host/folders.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <system_error>

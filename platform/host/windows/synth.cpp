@@ -1,10 +1,11 @@
 // The music on Windows: Windows' own General MIDI synthesiser (the MIDI mapper, the Microsoft GS
 // Wavetable Synth on every Windows), driven by our sequencer through winmm's MIDI output. Each
 // message goes out when the audio thread reaches it, so it is late by at most one audio block.
-#include <windows.h>
-#include <mmsystem.h>
-
 #include "platform/host/synth.h"
+
+#include <mmsystem.h>
+#include <windows.h>
+
 #include "platform/host/windows/midi_out.h"
 
 namespace host {

@@ -1,4 +1,5 @@
-// The performance: Init opens the host's synthesiser (host::ChooseSynth) and its port; PlaySegment and Stop post to the port; the library's messages become debug lines.
+// The performance: Init opens the host's synthesiser (host::ChooseSynth) and its port; PlaySegment
+// and Stop post to the port; the library's messages become debug lines.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,13 +1,13 @@
 // Error boxes on the Linux desktop: SDL's own message box, which on X11 SDL shows from a child
 // process; the program's SIGTERM and SIGINT still end it while the box is up.
+#include "platform/sdl/host/message_box.h"
+
 #include <SDL.h>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
-
-#include "platform/sdl/host/message_box.h"
 
 namespace host {
 namespace {

@@ -1,7 +1,7 @@
 // Error boxes in the browser: SDL's message box, which there is the page's alert().
-#include <SDL.h>
-
 #include "platform/sdl/host/message_box.h"
+
+#include <SDL.h>
 
 namespace host {
 

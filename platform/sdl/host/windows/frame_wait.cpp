@@ -2,8 +2,8 @@
 // the game runs, so a sleep wakes on time (the default period is 15.6 ms).
 #include "platform/sdl/host/frame_wait.h"
 
-#include <windows.h>
 #include <timeapi.h>
+#include <windows.h>
 
 #include "platform/sdl/host/common/sleep_and_spin.h"
 
