@@ -7,14 +7,16 @@
 
 namespace {
 
-// The deadline in milliseconds of performance.now(), the clock CLOCK_MONOTONIC reads here.
+// The deadline in milliseconds of performance.now(), the clock CLOCK_MONOTONIC reads here. The
+// body is JavaScript, which clang-format would break.
+// clang-format off
 EM_ASYNC_JS(void, WaitForFrameJs, (double deadline), {
   let k = globalThis.karuneoFrames;
   if (!k) {
     // One requestAnimationFrame loop for the page's life: it measures the display's refresh
     // interval and wakes the waiting flip.
-    k = globalThis.karuneoFrames = {period : 1000 / 60, last : 0, count : 0, waiters : []};
-    const tick = (t) = > {
+    k = globalThis.karuneoFrames = { period: 1000 / 60, last: 0, count: 0, waiters: [] };
+    const tick = (t) => {
       const d = t - k.last;
       if (k.last > 0 && d > 2 && d < 50) k.period += (d - k.period) / 16;
       k.last = t;
@@ -24,13 +26,12 @@ EM_ASYNC_JS(void, WaitForFrameJs, (double deadline), {
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-    document.addEventListener(
-        'visibilitychange', () = > {
-          k.last = 0;
-          const waiters = k.waiters;
-          k.waiters = [];
-          for (const wake of waiters) wake();
-        });
+    document.addEventListener('visibilitychange', () => {
+      k.last = 0;
+      const waiters = k.waiters;
+      k.waiters = [];
+      for (const wake of waiters) wake();
+    });
   }
   // Flips so far and the program's own time per frame, for whoever measures them.
   const now = performance.now();
@@ -38,7 +39,7 @@ EM_ASYNC_JS(void, WaitForFrameJs, (double deadline), {
   k.count++;
   // Due within half a refresh (or late, catching up): this refresh shows it.
   while (performance.now() < deadline - k.period / 2) {
-    await new Promise((wake) = > {
+    await new Promise((wake) => {
       k.waiters.push(wake);
       // A hidden page gets no refreshes: a timer to the deadline, as a hidden window's clock.
       if (document.hidden) setTimeout(wake, Math.max(0, deadline - performance.now()));
@@ -47,6 +48,7 @@ EM_ASYNC_JS(void, WaitForFrameJs, (double deadline), {
   }
   k.returned = performance.now();
 });
+// clang-format on
 
 }  // namespace
 
