@@ -3,8 +3,9 @@
 // here and UTF-16 at every call into Windows.
 #include "platform/host/folders.h"
 
-#include <shlobj.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shlobj.h>
 
 #include <filesystem>
 #include <system_error>

@@ -3,8 +3,9 @@
 // message goes out when the audio thread reaches it, so it is late by at most one audio block.
 #include "platform/host/synth.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <mmsystem.h>
 
 #include "platform/host/windows/midi_out.h"
 

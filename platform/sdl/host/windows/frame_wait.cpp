@@ -2,8 +2,9 @@
 // the game runs, so a sleep wakes on time (the default period is 15.6 ms).
 #include "platform/sdl/host/frame_wait.h"
 
-#include <timeapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <timeapi.h>
 
 #include "platform/sdl/host/common/sleep_and_spin.h"
 
