@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# po-table: the player's texts from po/ into the program's table (a C++ source).
 """po-table: the player's texts from po/ into the program's table (a C++ source).
 
 Reads po/karuneo.pot (the Japanese texts), po/LINGUAS (the languages) and each po/LANG.po, and
