@@ -6,7 +6,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
         xvfb xdotool x11-apps libgl1-mesa-dri \
-        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian
+        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian gettext
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
@@ -23,7 +23,8 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	  apt="$$SUDO apt-get -o DPkg::Lock::Timeout=600"; \
+	  $$apt update -qq && DEBIAN_FRONTEND=noninteractive $$apt install -y -qq $$missing; \
 	fi
 
 configure: deps
@@ -69,15 +70,14 @@ windows-deps:
 	@mkdir -p build-windows && JOBS=$(JOBS) dist/windows/cross-deps.sh >build-windows/prefixes.tmp \
 	  && mv build-windows/prefixes.tmp build-windows/prefixes
 
-# build-windows/: karuneo.exe and karuneo-headless.exe in run/, then the zip and the installer.
+# build-windows/: karuneo.exe and karuneo-headless.exe in run/, then CPack's zip and installer.
 # The pictures, sounds, music and icons are the native build's (they are generated at build time).
 windows: build windows-deps
 	cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build \
 	  "-DKARUNEO_WINDOWS_PREFIXES=$$(paste -sd';' build-windows/prefixes)"
 	cmake --build build-windows -j $(JOBS)
-	dist/windows/pack.sh build-windows build \
-	  $$(sed -n 's/^project(karuneo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt) $$(cat build-windows/prefixes)
+	cmake --build build-windows --target package
 
 # The Windows programs under Wine, in a private X display and a fresh Wine prefix.
 test-windows: windows
@@ -114,7 +114,7 @@ web-serve: web
 
 test-web: web
 	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
-	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay tests/replay/sessions/*.replay)"
+	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replay/sessions/*.replay)"
 
 # What the page costs in Chromium at pixel ratios 1 and 2 (WEB_BENCH="--engines chromium,firefox,webkit"
 # and the like pass more options; see bench/web/bench.mjs).
