@@ -179,12 +179,13 @@ const canvasPixels = (page) => page.eval(() => {
   return { width: c.width, height: c.height, rgba: btoa(s), size: window.karuneo.canvasSize() };
 });
 
+// The runner's title from frame 30 on (the pages are looked at from frame 60), made once.
 let titleHashes = null;
-async function titleFrames() {
+function titleFrames() {
   if (!titleHashes) {
     const frames = [];
-    for (let f = 1; f <= 240; f++) frames.push(f);
-    titleHashes = new Set((await runnerFrames(frames)).values());
+    for (let f = 30; f <= 180; f++) frames.push(f);
+    titleHashes = runnerFrames(frames).then((hashes) => new Set(hashes.values()));
   }
   return titleHashes;
 }
@@ -575,6 +576,7 @@ async function inEngine(name) {
 let code = 1;
 try {
   siteSize();
+  if (wanted('pixels')) titleFrames();  // the runner works while the browsers start
   // The engines side by side; Chromium's own parts after its share.
   await Promise.all(opts.engines.map(async (name) => {
     await inEngine(name);
