@@ -153,6 +153,7 @@
   const saves = KaruneoSaves.create({
     root: '/save',
     skip: notKept,
+    report: (line) => { console.warn(line); karuneo.log.push(line); },
     onLost: () => {
       karuneo.storage = 'lost';
       tell('The browser\'s storage for this page is gone or full: scores made from now on will not be kept.');

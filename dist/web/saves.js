@@ -28,7 +28,8 @@ window.KaruneoSaves = (() => {
   }
 
   // One store of saves, mounted at `root` in the program's file system FS once it exists.
-  function create({ root = '/save', skip = () => false, onLost = () => {}, onChange = () => {} } = {}) {
+  function create({ root = '/save', skip = () => false, onLost = () => {}, onChange = () => {},
+                   report = (line) => console.warn(line) } = {}) {
     let db = null;           // the open connection, or null (closed, lost or never had)
     let opening = null;      // the open in progress
     let usable = typeof indexedDB !== 'undefined' && indexedDB !== null;
@@ -160,7 +161,7 @@ window.KaruneoSaves = (() => {
       queue = queue.then(() => put(path).catch((first) => {
         close();
         return put(path).catch((error) => {
-          console.error(`karuneo: cannot keep ${path} in the browser's storage: ${error.message || error} (first try: ${first.message || first})`);
+          report(`karuneo: cannot keep ${path} in the browser's storage: ${error.message || error} (first try: ${first.message || first})`);
           onLost(error);
         });
       }));
@@ -201,7 +202,7 @@ window.KaruneoSaves = (() => {
         await refresh();
         return true;
       } catch (error) {
-        console.error(`karuneo: cannot read the saves from the browser's storage: ${error.message || error}`);
+        report(`karuneo: cannot read the saves from the browser's storage: ${error.message || error}`);
         usable = false;
         close();
         return false;
@@ -214,7 +215,7 @@ window.KaruneoSaves = (() => {
       if (!FS || !usable) return;
       for (const path of [...unsaved]) save(path);
       await queue;
-      await refresh().catch((error) => console.warn(`karuneo: cannot read the saves again: ${error.message || error}`));
+      await refresh().catch((error) => report(`karuneo: cannot read the saves again: ${error.message || error}`));
     }
 
     if (channel) {
@@ -226,7 +227,7 @@ window.KaruneoSaves = (() => {
                                      TIMEOUT_MS, 'reading the browser\'s storage');
           if (take(path, entry)) onChange();
         } catch (error) {
-          console.warn(`karuneo: cannot read ${path} that another tab saved: ${error.message || error}`);
+          report(`karuneo: cannot read ${path} that another tab saved: ${error.message || error}`);
         }
       };
     }
