@@ -1,13 +1,13 @@
 # The browser build (emscripten, build-web/), part one: the libraries the other hosts take from
-# pkg-config, from KARUNEO_WEB_DEPS (dist/web/deps.sh builds them from Debian's sources);
+# pkg-config, from KARUNEO_WEB_DEPS (dist/deps.sh web builds them from Debian's sources);
 # cmake/WebProgram.cmake then links the program and the page into build-web/site/. The assets,
 # the code page table and the glyphs come from the desktop build in KARUNEO_NATIVE_BUILD (make
 # web builds it first).
-set(KARUNEO_WEB_DEPS "" CACHE PATH "The folder dist/web/deps.sh printed")
+set(KARUNEO_WEB_DEPS "" CACHE PATH "The web cache folder of dist/deps.sh (its prefixes.txt)")
 set(KARUNEO_NATIVE_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "The desktop build folder")
 set(KARUNEO_WEB_NODE_MODULES "" CACHE PATH "node_modules of dist/web/package.json")
 if(NOT EXISTS "${KARUNEO_WEB_DEPS}/prefixes.txt")
-  message(FATAL_ERROR "KARUNEO_WEB_DEPS must name the folder of dist/web/deps.sh (make web does)")
+  message(FATAL_ERROR "KARUNEO_WEB_DEPS must name the web cache folder of dist/deps.sh (make web does)")
 endif()
 
 # The libraries' prefixes, one NAME=path line each.
