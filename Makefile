@@ -84,7 +84,7 @@ windows: build windows-deps
 test-windows: windows
 	tests/windows/wine_test.sh build-windows build
 
-# The browser build (build-web/site/): Debian's emscripten, SDL2, libpng, zlib and FreeType built
+# The browser build (build-web/site/): Debian's emscripten, SDL2, libpng and zlib built
 # from Debian's sources once per machine (dist/deps.sh), npm packages pinned by
 # dist/web/package-lock.json, all kept in the cache below (outside the clone); the desktop build
 # makes the assets and tables.

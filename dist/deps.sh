@@ -28,7 +28,8 @@ case "$host" in
     debs=("${WEB_DEBS[@]}" "${WEB_BROWSERS[@]}")
     command -v npm >/dev/null 2>&1 || debs+=(npm)  # a node from elsewhere usually brings its own
     # name, source package: zlib first, the others' recipes name its prefix.
-    libraries=(zlib:zlib sdl2:libsdl2 libpng:libpng1.6 freetype:freetype)
+    # The page draws its texts from a glyph table made at build time: no FreeType.
+    libraries=(zlib:zlib sdl2:libsdl2 libpng:libpng1.6)
     ;;
   windows)
     debs=("${WINDOWS_DEBS[@]}")
@@ -114,10 +115,6 @@ case "$host" in
         libpng) printf '%s\n' cmake -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
                   -DPNG_EXECUTABLES=OFF "-DCMAKE_C_FLAGS=-I$zlib/include" \
                   "-DZLIB_INCLUDE_DIR=$zlib/include" "-DZLIB_LIBRARY=$zlib/lib/libz.a" -DM_LIBRARY= ;;
-        freetype) printf '%s\n' cmake -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_HARFBUZZ=ON \
-                    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON \
-                    -DFT_REQUIRE_ZLIB=ON "-DZLIB_INCLUDE_DIR=$zlib/include" \
-                    "-DZLIB_LIBRARY=$zlib/lib/libz.a" ;;
       esac
     }
     ;;
