@@ -6,14 +6,17 @@
 namespace {
 
 // The languages one a line into `out` (cut to `size`); returns the bytes the whole list needs.
+// The body is JavaScript on one line after the preprocessor: no line comments, no line end
+// written in a string, and clang-format kept out (it would part "!==").
+// clang-format off
 EM_JS(int, BrowserLanguages, (char* out, int size), {
-  var nav = typeof navigator != = 'undefined' ? navigator : {};
-  var list = nav.languages && nav.languages.length ? Array.prototype.slice.call(nav.languages)
-                                                   : (nav.language ? [nav.language] : []);
-  var text = list.join('\n');
+  var nav = typeof navigator == 'undefined' ? {} : navigator;
+  var list = nav.languages && nav.languages.length ? Array.prototype.slice.call(nav.languages) : (nav.language ? [nav.language] : []);
+  var text = list.join(String.fromCharCode(10));
   stringToUTF8(text, out, size);
   return lengthBytesUTF8(text) + 1;
 });
+// clang-format on
 
 }  // namespace
 
