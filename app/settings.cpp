@@ -276,7 +276,7 @@ SettingsFile LoadSettings(const std::string& named, const KeyLookup& lookup) {
   std::FILE* in = host::OpenFile(path, "rbe");
   if (in == nullptr) {
     if (errno == ENOENT && named.empty()) return defaults("");
-    return defaults("cannot read the settings " + path + ": " + std::strerror(errno));
+    return defaults("cannot read the settings " + path + ": " + host::OpenFailure(errno));
   }
   std::string text;
   char buffer[4096];
