@@ -125,12 +125,25 @@ TEST_F(WholeGameTest, ASaveUnderAFileSizeLimitLeavesTheOldHiScoreAsItWas) {
   EXPECT_EQ(ReadFile("velno.dat"), "12345\n");
 }
 
+// As an editor may save the file: after one or two UTF-8 marks, or in UTF-16 either way round.
 TEST_F(WholeGameTest, AHiScoreAfterAByteOrderMarkIsRead) {
-  WriteFile("velno.dat",
-            "\xEF\xBB\xBF"
-            "12345\r\n");
-  EXPECT_EQ(RunWatched(ToFirstStage(), kFirstPlayFrame + 1), 0);
-  EXPECT_EQ(seen_[kFirstPlayFrame].state.iHiScore, 12345);
+  const std::string utf16le("\xFF\xFE" "0\0" "0\0" "0\0" "4\0" "2\0" "\r\0" "\n\0", 16);
+  const std::string utf16be("\xFE\xFF" "\0" "4" "\0" "2", 6);
+  const struct {
+    std::string bytes;
+    int hi_score;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "12345\r\n", 12345},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "00042\r\n", 42},
+      {utf16le, 42},
+      {utf16be, 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hi_score);
+    WriteFile("velno.dat", c.bytes);
+    EXPECT_EQ(RunWatched(ToFirstStage(), kFirstPlayFrame + 1), 0);
+    EXPECT_EQ(seen_[kFirstPlayFrame].state.iHiScore, c.hi_score);
+  }
 }
 
 TEST_F(WholeGameTest, TheGameStartsAndPlaysMusicFromAnyWorkingFolder) {
