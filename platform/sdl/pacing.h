@@ -71,7 +71,6 @@ class FramePacer {
   // Blocks until the next tick; returns the deadline it waited for.
   std::int64_t Wait();
   const FrameSchedule& schedule() const { return schedule_; }
-  const SpinMargin& spin_margin() const { return spin_; }
 
  private:
   FrameSchedule schedule_;
