@@ -228,11 +228,12 @@ grep -q '^Music: .*music is silent' "$WORK/elsewhere/game.log" &&
   pass "no MIDI output under this Wine: one line, and the game plays on" ||
   fail "the music's line: $(grep '^Music' "$WORK/elsewhere/game.log")"
 # The recording played back headless: the launch took its devils, and the score is the same. A
-# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it.
+# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it
+# (a playback saves only where --save tells it to).
 classic_folder "$WORK/playback"
 cp "$REC" "$WORK/playback/"
 echo 0 >"$WORK/playback/velno.dat"
-(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay \
+(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay --save . \
   >"$WORK/out.log" 2>"$WORK/err.log")
 code=$?
 if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && cmp -s "$velno" "$WORK/playback/velno.dat" &&
