@@ -2,56 +2,10 @@
 // software presenter that draws into it.
 #include "platform/sdl/video.h"
 
-#if defined(__linux__)
-#include <unistd.h>
-#endif
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-
-#include "platform/host/video_driver.h"
+#include "platform/sdl/host/display_loss.h"
+#include "platform/sdl/host/video_driver.h"
 
 namespace platform::sdl {
-namespace {
-
-#if defined(__linux__)
-pid_t display_owner = 0;
-
-// Xlib's own handler of a lost connection calls exit(), whose clean-up then waits on the dead
-// connection for ever. The program ends at once instead, with one line; a process forked for a
-// message box ends silently (the program says it).
-int EndForLostDisplay(void* /*display*/) {
-  if (::getpid() == display_owner) {
-    const char* name = std::getenv("DISPLAY");
-    const std::string line = std::string("karuneo: the display ") + (name != nullptr ? name : "") +
-                             " went away; the game ends\n";
-    std::fflush(nullptr);  // the log and anything else buffered
-    const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    (void)written;
-  }
-  ::_exit(1);
-}
-
-void EndWhenTheDisplayGoes() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-  // The library SDL has loaded already; asking for it again only finds it.
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (xlib == nullptr) return;
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
-  if (set == nullptr) return;
-  display_owner = ::getpid();
-  set(&EndForLostDisplay);
-}
-#else
-void EndWhenTheDisplayGoes() {}  // only X11 needs it
-#endif
-
-}  // namespace
 
 bool Video::Start() {
   if (started_) return true;
@@ -66,7 +20,7 @@ bool Video::Start() {
     error_ = SDL_GetError();
     return false;
   }
-  EndWhenTheDisplayGoes();
+  host::EndWhenTheDisplayGoes();
   started_ = true;
   return true;
 }

@@ -1,6 +1,7 @@
 // Where the picture lands on the output, and the 60 Hz schedule.
 #include <gtest/gtest.h>
 
+#include "platform/sdl/host/common/sleep_and_spin.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/pacing.h"
 
@@ -78,6 +79,7 @@ TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
 // What the margin must do, whatever its tuning: stay within its bounds, cover a steady lateness,
 // narrow to its floor when nothing is late, and widen for a run of late wake-ups, not one.
 TEST(SdlSpinMarginTest, StaysInBoundsCoversARunOfLateWakeUpsAndNarrowsWhenQuiet) {
+  using host::SpinMargin;
   constexpr std::int64_t kUs = 1'000;
   constexpr int kSecond = 60;  // wake-ups, one a frame
   SpinMargin margin;
