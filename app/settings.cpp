@@ -126,7 +126,8 @@ class Reader {
       if (const int control = ControlCharacterIn(line); control >= 0) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02x", control);
-        Problem(number, std::string("a control character (") + hex + ") in the line; it is ignored");
+        Problem(number,
+                std::string("a control character (") + hex + ") in the line; it is ignored");
       } else {
         Line(number, Trim(WithoutComment(line)));
       }

@@ -2,8 +2,8 @@
 // the bytes it has; a fault names its line.
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -328,7 +328,8 @@ bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
   char chunk[65536];
   std::size_t got = 0;
   errno = 0;
-  while (text.size() <= kMaxReplayBytes && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+  while (text.size() <= kMaxReplayBytes &&
+         (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
     text.append(chunk, got);
   if (std::ferror(file.get())) {
     error = cannot + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());

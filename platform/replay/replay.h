@@ -177,8 +177,8 @@ class Recorder final : public WrappingBackend {
   int frame_ = 0;
   int readings_ = 0;  // clock readings in this frame
   std::int64_t last_seconds_ = 0;
-  std::int64_t last_flush_ms_ = 0;  // steady clock
-  std::size_t written_ = 0;         // bytes of whole lines in the file
+  std::int64_t last_flush_ms_ = 0;   // steady clock
+  std::size_t written_ = 0;          // bytes of whole lines in the file
   std::size_t frame_begins_at_ = 0;  // bytes of the lines before this frame's, written or not
   bool failed_ = false;
 };

@@ -185,8 +185,11 @@ TEST(SettingsTest, EachWrongLineIsNamedAndKeepsItsSettingsDefault) {
   } controls[] = {
       {std::string("[keys]\nguard = Left Shift\0junk", 30),
        "2: a control character (0x00) in the line; it is ignored"},
-      {"[video]\nrenderer = \x1b[2Jfast", "2: a control character (0x1b) in the line; it is ignored"},
-      {"[video]\nrenderer = \xC2\x9B" "2J", "2: bad value '\\u009b2J' for renderer; it keeps its default"},
+      {"[video]\nrenderer = \x1b[2Jfast",
+       "2: a control character (0x1b) in the line; it is ignored"},
+      {"[video]\nrenderer = \xC2\x9B"
+       "2J",
+       "2: bad value '\\u009b2J' for renderer; it keeps its default"},
   };
   for (const auto& c : controls) {
     SCOPED_TRACE(c.problem);

@@ -72,11 +72,14 @@ TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
       {"--replay ''", "--replay needs a value, not ''"},
       {"--log '' --frames 3", "--log needs a value, not ''"},
       {"--frames -0", "--frames needs a whole number of frames, not '-0'"},
-      {"--frames 5 --shot 5:out.png", "--shot 5:out.png is past the run: --frames 5 runs frames 0 to 4"},
-      {"--frames 5 --shot 50:out.png", "--shot 50:out.png is past the run: --frames 5 runs frames 0 to 4"},
+      {"--frames 5 --shot 5:out.png",
+       "--shot 5:out.png is past the run: --frames 5 runs frames 0 to 4"},
+      {"--frames 5 --shot 50:out.png",
+       "--shot 50:out.png is past the run: --frames 5 runs frames 0 to 4"},
       {"--clock 4398046511104 --record c.replay",
        "--clock needs calendar seconds from -4396972769281 to 4396972769281, not '4398046511104'"},
-      {"--replay missing.replay", "cannot read the replay 'missing.replay': No such file or directory"},
+      {"--replay missing.replay",
+       "cannot read the replay 'missing.replay': No such file or directory"},
       {"--replay loop.replay",
        "cannot read the replay 'loop.replay': Too many levels of symbolic links"},
       {"--keys fifo.keys", "cannot read the key script 'fifo.keys': not a regular file"},
@@ -103,7 +106,9 @@ TEST_F(WholeGameTest, HelpAndVersionSayWhatTheRunnerTakesAndRunNothing) {
 
 // A key script saved by an editor that begins it with a byte-order mark reads the same.
 TEST_F(WholeGameTest, AKeyScriptWithAByteOrderMarkDrivesTheGame) {
-  WriteFile("bom.keys", "\xEF\xBB\xBF" "2 down Enter\n3 up Enter\n");
+  WriteFile("bom.keys",
+            "\xEF\xBB\xBF"
+            "2 down Enter\n3 up Enter\n");
   EXPECT_EQ(RunProgram("--keys bom.keys --frames 10"), 0);
   EXPECT_EQ(ReadFile("stderr.txt"), "");
 }
@@ -115,7 +120,8 @@ TEST_F(WholeGameTest, AnOutputNotWrittenIsExitOne) {
     const char* arguments;
     const char* said;
   } cases[] = {
-      {"--shot 10:/dev/full", "karuneo-headless: cannot write '/dev/full': No space left on device"},
+      {"--shot 10:/dev/full",
+       "karuneo-headless: cannot write '/dev/full': No space left on device"},
       {"--shot 10:nowhere/a.png",
        "karuneo-headless: cannot write 'nowhere/a.png': No such file or directory"},
       {"--shot 4:bmp", "karuneo-headless: cannot write 'bmp': it is a folder"},

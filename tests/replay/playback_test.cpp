@@ -143,9 +143,10 @@ TEST_F(ReplayTest, ARecordingCutShortPlaysToItsLastFrame) {
   EXPECT_TRUE(Exists("last.png"));
   // A shot past the end is not taken, and that is said.
   EXPECT_EQ(RunProgram("--replay edited.replay --shot 383:never.png"), 1);
-  EXPECT_NE(ReadFile("stderr.txt").find(
-                "karuneo-headless: no frame 383 for 'never.png': the run ended after 383 frames\n"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadFile("stderr.txt")
+          .find("karuneo-headless: no frame 383 for 'never.png': the run ended after 383 frames\n"),
+      std::string::npos)
       << ReadFile("stderr.txt");
   EXPECT_FALSE(Exists("never.png"));
 }

@@ -87,9 +87,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       // A recording made from there can run its longest and still be played back.
       if (!replay::ParseInteger(value, -replay::kMaxStartSeconds, replay::kMaxStartSeconds,
                                 seconds)) {
-        error = "--clock needs calendar seconds from " +
-                std::to_string(-replay::kMaxStartSeconds) + " to " +
-                std::to_string(replay::kMaxStartSeconds) + ", not '" + value + "'";
+        error = "--clock needs calendar seconds from " + std::to_string(-replay::kMaxStartSeconds) +
+                " to " + std::to_string(replay::kMaxStartSeconds) + ", not '" + value + "'";
         return std::nullopt;
       }
       options.clock = seconds;
@@ -126,11 +125,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   if (options.frames_given) {
     for (const Shot& shot : options.shots) {
       if (shot.frame >= options.frames) {
-        error = "--shot " + std::to_string(shot.frame) + ":" + shot.path + " is past the run: " +
-                (options.frames == 0 ? std::string("--frames 0 runs no frame")
-                                     : "--frames " + std::to_string(options.frames) +
-                                           " runs frames 0 to " +
-                                           std::to_string(options.frames - 1));
+        error =
+            "--shot " + std::to_string(shot.frame) + ":" + shot.path + " is past the run: " +
+            (options.frames == 0 ? std::string("--frames 0 runs no frame")
+                                 : "--frames " + std::to_string(options.frames) +
+                                       " runs frames 0 to " + std::to_string(options.frames - 1));
         return std::nullopt;
       }
     }

@@ -35,7 +35,6 @@ struct Options {
   std::string save_dir;     // --save; empty: as the game's, but a playback then saves nothing
 };
 
-
 // The short usage, for a usage error and the head of --help.
 extern const char kUsage[];
 

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "app/session.h"
 #include "platform/headless/headless.h"
 #include "platform/host/folders.h"
@@ -72,9 +72,7 @@ std::string HelpText() {
          "recording.\n";
 }
 
-std::string VersionText() {
-  return "karuneo-headless " + std::string("VERSION-PENDING") + "\n";
-}
+std::string VersionText() { return "karuneo-headless " + app::VersionNumber() + "\n"; }
 
 int Run(const Options& options, const FrameWatcher& watcher) {
   if (options.help || options.version) {
@@ -90,8 +88,8 @@ int Run(const Options& options, const FrameWatcher& watcher) {
   // A playback writes the game's files only where it is told to: elsewhere they are the player's.
   session.keep_saves = !options.save_dir.empty();
   // The game's folders, found as the game finds them.
-  const soft::Folders folders =
-      host::ChooseFolders(host::QueryThisProcess(options.data_dir, options.save_dir));
+  const soft::Folders folders = host::WithOptions(host::ChooseFolders(host::QueryThisProcess()),
+                                                  options.data_dir, options.save_dir);
   soft::SetFolders(folders);
   if (options.replay_path.empty() || session.keep_saves) {
     if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty())
@@ -109,22 +107,22 @@ int Run(const Options& options, const FrameWatcher& watcher) {
       headless::ScheduleKey(key.frame, key.virtual_key, key.down);
     // A replay runs to its end unless --frames is given.
     if (!replaying || options.frames_given) headless::ScheduleClose(options.frames);
-    headless::OnPresent([&, lost, shot_taken, frames_run](int frame,
-                                                          const platform::Picture& picture) {
-      *frames_run = frame + 1;
-      for (std::size_t i = 0; i < options.shots.size(); ++i) {
-        const Shot& shot = options.shots[i];
-        if (shot.frame != frame) continue;
-        (*shot_taken)[i] = true;
-        errno = 0;
-        if (!headless::SavePng(shot.path, headless::LastPictureRgb(), picture.width,
-                               picture.height)) {
-          SayNotWritten(shot.path, errno);
-          *lost = true;
-        }
-      }
-      if (watcher) watcher(frame);
-    });
+    headless::OnPresent(
+        [&, lost, shot_taken, frames_run](int frame, const platform::Picture& picture) {
+          *frames_run = frame + 1;
+          for (std::size_t i = 0; i < options.shots.size(); ++i) {
+            const Shot& shot = options.shots[i];
+            if (shot.frame != frame) continue;
+            (*shot_taken)[i] = true;
+            errno = 0;
+            if (!headless::SavePng(shot.path, headless::LastPictureRgb(), picture.width,
+                                   picture.height)) {
+              SayNotWritten(shot.path, errno);
+              *lost = true;
+            }
+          }
+          if (watcher) watcher(frame);
+        });
     if (!options.wav_path.empty()) headless::StartAudioCapture();
   };
   session.finish = [&, lost, shot_taken, frames_run](int exit_code) {
@@ -143,7 +141,8 @@ int Run(const Options& options, const FrameWatcher& watcher) {
     // too; a game that failed has already said why.
     for (std::size_t i = 0; exit_code == 0 && i < options.shots.size(); ++i) {
       if ((*shot_taken)[i]) continue;
-      std::fprintf(stderr, "karuneo-headless: no frame %d for '%s': the run ended after %d frames\n",
+      std::fprintf(stderr,
+                   "karuneo-headless: no frame %d for '%s': the run ended after %d frames\n",
                    options.shots[i].frame, options.shots[i].path.c_str(), *frames_run);
       *lost = true;
     }
