@@ -125,6 +125,7 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
     CloseHandle(probe);
   }
   std::wstring temporary_name;
+  windows::RemoveStaleSaves(target);
   HANDLE temporary = CreateTemporary(target, temporary_name);
   if (temporary == INVALID_HANDLE_VALUE) {
     // A folder that cannot be written may still hold a file that can: written in place, as

@@ -9,4 +9,8 @@ namespace host::windows {
 // it next sees it whole.
 void WaitForSave(const std::string& path);
 
+// Removes the temporaries that saves of `target` killed before their end left beside it
+// (stale_saves.cpp): only the game's own names, and only those no running save holds.
+void RemoveStaleSaves(const std::wstring& target);
+
 }  // namespace host::windows
