@@ -5,9 +5,17 @@
 #include <sstream>
 
 #include "platform/replay/lines.h"
+#include "platform/texts.h"
 
 namespace runner {
 namespace {
+
+std::string LanguageList() {
+  std::string list;
+  for (const std::string& language : platform::TextLanguages())
+    list += (list.empty() ? "" : ", ") + language;
+  return list;
+}
 
 bool ParseFrame(const std::string& text, int& out) {
   long long value = 0;
@@ -20,7 +28,8 @@ bool ParseFrame(const std::string& text, int& out) {
 
 const char kUsage[] =
     "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
-    "[--log PATH] [--wav PATH] [--record FILE | --replay FILE] [--data DIR] [--save DIR]";
+    "[--log PATH] [--wav PATH] [--language LANG] [--record FILE | --replay FILE] [--data DIR] "
+    "[--save DIR]";
 
 bool ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyEvent>& out,
                     std::string& error) {
@@ -60,8 +69,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     const std::string& flag = args[i];
     const bool known = flag == "--frames" || flag == "--clock" || flag == "--keys" ||
                        flag == "--shot" || flag == "--log" || flag == "--wav" ||
-                       flag == "--record" || flag == "--replay" || flag == "--data" ||
-                       flag == "--save";
+                       flag == "--record" || flag == "--replay" || flag == "--language" ||
+                       flag == "--data" || flag == "--save";
     if (!known) {
       error = "unknown argument '" + flag + "'\n" + kUsage;
       return std::nullopt;
@@ -117,6 +126,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.data_dir = value;
     } else if (flag == "--save") {
       options.save_dir = value;
+    } else if (flag == "--language") {
+      if (!platform::HasTextLanguage(value)) {
+        error = "--language needs one of " + LanguageList() + ", not '" + value + "'";
+        return std::nullopt;
+      }
+      options.language = value;
+      options.language_given = true;
     } else {
       options.wav_path = value;
     }
@@ -139,6 +155,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     const char* clash = !options.record_path.empty() ? "--record"
                         : !options.keys.empty()      ? "--keys"
                         : options.clock              ? "--clock"
+                        : options.language_given     ? "--language"
                                                      : nullptr;
     if (clash != nullptr) {
       error = std::string("--replay cannot be used with ") + clash;

@@ -29,10 +29,12 @@ struct Options {
   std::vector<Shot> shots;
   std::string log_path;
   std::string wav_path;
-  std::string record_path;  // --record: the run is recorded into this replay file
-  std::string replay_path;  // --replay: the run plays this file back (read in Run)
-  std::string data_dir;     // --data; empty: found as the game finds it
-  std::string save_dir;     // --save; empty: as the game's, but a playback then saves nothing
+  std::string record_path;      // --record: the run is recorded into this replay file
+  std::string replay_path;      // --replay: the run plays this file back (read in Run)
+  std::string language = "ja";  // --language: the texts' language (a replay brings its own)
+  bool language_given = false;
+  std::string data_dir;         // --data; empty: found as the game finds it
+  std::string save_dir;         // --save; empty: as the game's, but a playback then saves nothing
 };
 
 // The short usage, for a usage error and the head of --help.

@@ -59,6 +59,7 @@ std::string HelpText() {
          "  --shot F:PATH     frame F as a PNG picture (may be given more than once)\n"
          "  --log PATH        the debug output and message boxes\n"
          "  --wav PATH        the sound as a wave file\n"
+         "  --language LANG   the texts' language: ja (the default) or en\n"
          "  --record FILE     record the run as a replay\n"
          "  --replay FILE     play a replay back\n"
          "  --data DIR        read the pictures, sounds and music from DIR\n"
@@ -95,6 +96,7 @@ int Run(const Options& options, const FrameWatcher& watcher) {
     if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty())
       std::fprintf(stderr, "karuneo-headless: %s\n", problem.c_str());
   }
+  session.language = options.language;
   // Outputs asked for and not written: the run is then not a success.
   auto lost = std::make_shared<bool>(false);
   auto shot_taken = std::make_shared<std::vector<bool>>(options.shots.size(), false);

@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <string>
 
-#include "platform/host/windows/replace_file.h"
+#include "platform/host/windows/stale_saves.h"
 
 namespace host::windows {
 namespace {
