@@ -59,7 +59,7 @@ std::string HelpText() {
          "  --shot F:PATH     frame F as a PNG picture (may be given more than once)\n"
          "  --log PATH        the debug output and message boxes\n"
          "  --wav PATH        the sound as a wave file\n"
-         "  --language LANG   the texts' language: ja (the default) or en\n"
+         "  --language LANG   the texts' language: ja (the default), en or auto\n"
          "  --record FILE     record the run as a replay\n"
          "  --replay FILE     play a replay back\n"
          "  --data DIR        read the pictures, sounds and music from DIR\n"
