@@ -25,7 +25,12 @@ start_game() {
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before the display went away"
     if [ "$box" = box ]; then
       BOX_PID=$(pgrep -P "$GAME_PID" | head -n 1)
-      if [ -n "$BOX_PID" ] && xwininfo -root -children | grep -q "生成エラー"; then return 0; fi
+      # The box is a second named window beside the game's (its caption is in the player's
+      # language).
+      if [ -n "$BOX_PID" ] &&
+        [ "$(xwininfo -root -children | grep -c '^ *0x[0-9a-f]* "')" -ge 2 ]; then
+        return 0
+      fi
     elif awk '$2 == "digest" { found = 1 } END { exit !found }' "$WORK/run/live.replay" 2>/dev/null; then
       return 0
     fi
