@@ -6,7 +6,7 @@
 set -euo pipefail
 
 DEBS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-      mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip imagemagick
+      mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip unzip imagemagick
       xvfb xdotool x11-utils cmake ninja-build dpkg-dev fonts-unifont)
 SOURCES=(libsdl2 freetype libpng1.6)
 

@@ -11,7 +11,7 @@ out=${1:-po/karuneo.pot}
 LC_ALL=C.UTF-8 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr --keyword=TrMark \
   --add-comments=TRANSLATORS: --sort-by-file --add-location=file --package-name=karuneo --no-wrap \
   --msgid-bugs-address=https://github.com/karuneo/karuneo/issues \
-  -o "$out.tmp" $(find game gfx platform/host -name '*.cpp' | LC_ALL=C sort) 2>"$out.err" || {
+  -o "$out.tmp" $(find app game gfx platform/host -name '*.cpp' | LC_ALL=C sort) 2>"$out.err" || {
   cat "$out.err" >&2; rm -f "$out.err" "$out.tmp"; exit 1; }
 grep -v -e 'contains non-ASCII characters' -e 'will cause problems to translators' \
   -e 'different from yours. Consider' -e '^ \{20,\}[^ ]' "$out.err" >&2 || true

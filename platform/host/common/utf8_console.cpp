@@ -12,4 +12,6 @@ bool ConnectConsole() { return true; }
 
 void ShowTextBox(const std::string&, bool) {}
 
+bool RouteStandardError(const std::string&) { return false; }
+
 }  // namespace host

@@ -1,14 +1,25 @@
 // The Windows program's texts. karuneo.exe is a windowed program, so Windows gives it no console:
 // --help writes to the console it was started from (or to where its output was sent), and with
-// neither, shows the text in a box. Its arguments are read in UTF-16 from Windows itself, so any
-// file name on the command line arrives whole.
+// neither, shows the text in a box; standard error with nowhere to go is kept in the log. Its
+// arguments are read in UTF-16 from Windows itself, so any file name on the command line arrives
+// whole.
 #include "platform/host/console.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
+#include "platform/host/folders.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {
@@ -18,6 +29,68 @@ bool Reaches(DWORD which) {
   HANDLE handle = GetStdHandle(which);
   return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
          GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Standard error's lines on their way to the log: a pipe in place of the handle that reached no
+// one, and a thread that opens the log for the first bytes (so a run with nothing to say leaves
+// no file) and copies them there with Windows' line ends.
+struct ErrorLog {
+  int from = -1;
+  std::wstring path;
+  std::thread copier;
+  std::mutex mutex;
+  std::condition_variable finished_changed;
+  bool finished = false;
+};
+ErrorLog* error_log = nullptr;
+
+void CopyToLog(ErrorLog* log) {
+  std::FILE* out = nullptr;
+  bool failed = false;
+  char buffer[4096];
+  int got = 0;
+  while ((got = _read(log->from, buffer, sizeof buffer)) > 0) {
+    if (out == nullptr && !failed) {
+      MakeFolders(windows::Narrow(std::filesystem::path(log->path).parent_path().wstring()));
+      out = _wfopen(log->path.c_str(), L"ab");
+      failed = out == nullptr;
+      if (out != nullptr) {
+        // Each run's lines under the time it started, since the log keeps every run's.
+        const std::time_t now = std::time(nullptr);
+        char stamp[64] = "";
+        std::tm local{};
+        if (localtime_s(&local, &now) == 0)
+          std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        std::fprintf(out, "-- karuneo, %s\r\n", stamp);
+      }
+    }
+    if (out == nullptr) continue;  // drained all the same, so no writer ever blocks
+    for (int i = 0; i < got; ++i) {
+      if (buffer[i] == '\n' && (i == 0 || buffer[i - 1] != '\r')) std::fputc('\r', out);
+      std::fputc(buffer[i], out);
+    }
+    std::fflush(out);
+  }
+  if (out != nullptr) std::fclose(out);
+  _close(log->from);
+  std::lock_guard lock(log->mutex);
+  log->finished = true;
+  log->finished_changed.notify_all();
+}
+
+// At exit: the last lines reach the log before the process ends (a log that cannot keep up is not
+// worth a program that does not end).
+void FinishErrorLog() {
+  std::fflush(stderr);
+  _close(2);
+  std::unique_lock lock(error_log->mutex);
+  if (error_log->finished_changed.wait_for(lock, std::chrono::seconds(2),
+                                           [] { return error_log->finished; })) {
+    lock.unlock();
+    error_log->copier.join();
+  } else {
+    error_log->copier.detach();
+  }
 }
 
 }  // namespace
@@ -46,6 +119,33 @@ bool ConnectConsole() {
 void ShowTextBox(const std::string& text_utf8, bool error) {
   MessageBoxW(nullptr, windows::Wide(text_utf8).c_str(), L"Karuneo",
               MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+
+bool RouteStandardError(const std::string& log_file) {
+  if (log_file.empty() || error_log != nullptr || Reaches(STD_ERROR_HANDLE)) return false;
+#ifdef _UCRT
+  return false;  // its streams cannot be pointed at a descriptor afterwards
+#else
+  int ends[2];
+  if (_pipe(ends, 4096, _O_BINARY | _O_NOINHERIT) != 0) return false;
+  if (_dup2(ends[1], 2) != 0) {
+    _close(ends[0]);
+    _close(ends[1]);
+    return false;
+  }
+  _close(ends[1]);
+  // A windowed program's stderr stream is made with no descriptor at all (msvcrt marks it -2,
+  // and freopen refuses such a stream): it is given descriptor 2, as a console program's has.
+  if (_fileno(stderr) != 2) stderr->_file = 2;
+  SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(2)));
+  error_log = new ErrorLog;  // lives until the process ends
+  error_log->from = ends[0];
+  error_log->path = windows::Wide(log_file);
+  error_log->copier = std::thread(CopyToLog, error_log);
+  std::atexit(FinishErrorLog);
+  return true;
+#endif
 }
 
 }  // namespace host
