@@ -115,6 +115,15 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 
 [ -d "$(appdata)" ] || { fail "the fresh Wine prefix has no $(appdata)"; finish; }
 echo "fresh Wine prefix: $((SECONDS - t)) s"
 
+# --- The save contract every host keeps (tests/host/save_contract.cpp), on Windows' own files.
+mkdir -p "$WORK/contract"
+if wine "$win/tests/host/karuneo-save-contract.exe" "$(winepath -w "$WORK/contract")" \
+    >"$WORK/contract.log" 2>&1; then
+  pass "the save contract: $(grep -c '^PASS' "$WORK/contract.log") cases"
+else
+  fail "the save contract: $(grep '^FAIL' "$WORK/contract.log" | tr '\n' ';')"
+fi
+
 # --- Every kept replay, played by the Windows headless runner: exit code 0 and nothing said.
 replays=$(ls "$source_dir"/tests/replay/sessions/*.replay 2>/dev/null)
 [ -n "$replays" ] || fail "no kept replays found"
@@ -251,17 +260,23 @@ grep -q '^Music: .*music is silent' "$WORK/elsewhere/game.log" &&
   pass "no MIDI output under this Wine: one line, and the game plays on" ||
   fail "the music's line: $(grep '^Music' "$WORK/elsewhere/game.log")"
 # The recording played back headless: the launch took its devils, and the score is the same. A
-# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it.
+# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it
+# (a playback saves only where --save tells it to).
 classic_folder "$WORK/playback"
 cp "$REC" "$WORK/playback/"
 echo 0 >"$WORK/playback/velno.dat"
-(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay \
+# A killed save's temporary (its process gone) is removed by the save; files of other names stay.
+for name in .velno.dat.4000000.7.tmp .velno.dat.2024.old-scores .velno.dat.424242.backup; do
+  echo 1 >"$WORK/playback/$name"
+done
+(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay --save . \
   >"$WORK/out.log" 2>"$WORK/err.log")
 code=$?
 if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && cmp -s "$velno" "$WORK/playback/velno.dat" &&
   [ -z "$(ls -A "$WORK/playback" | grep '\.tmp$')" ] &&
+  [ -f "$WORK/playback/.velno.dat.2024.old-scores" ] && [ -f "$WORK/playback/.velno.dat.424242.backup" ] &&
   [ "$(tr -d '\r\n ' <"$velno")" -gt 0 ] 2>/dev/null; then
-  pass "the recording plays back headless, the same score replacing the old file: the launch scored"
+  pass "the recording plays back headless, the same score replacing the old file: the launch scored; a dead save's temporary removed, other files kept"
 else
   fail "the recording's playback: exit code $code, velno.dat $(cat "$velno" 2>/dev/null) live, $(cat "$WORK/playback/velno.dat" 2>/dev/null) played back"
 fi
