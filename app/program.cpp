@@ -72,7 +72,7 @@ int RunProgram(const std::vector<std::string>& arguments, const Frontend& fronte
       // TRANSLATORS: the first line of a box when the game's files are missing; the reason,
       // with the folder, follows in English.
       const char* lead = Tr("ゲームの画像が見つかりません。");
-      host::ShowTextBox(Cp932ToUtf8(lead) + "\n\n" + problem, true);
+      host::ShowProblemBox(Cp932ToUtf8(lead) + "\n\n" + problem);
     }
     return 1;
   }
@@ -83,7 +83,7 @@ int RunProgram(const std::vector<std::string>& arguments, const Frontend& fronte
       // TRANSLATORS: the first line of a box at the start when the save folder cannot be
       // written; the game still plays. The reason, with the folder, follows in English.
       const char* lead = Tr("スコアとスクリーンショットは保存されません。");
-      host::ShowTextBox(Cp932ToUtf8(lead) + "\n\n" + problem, true);
+      host::ShowProblemBox(Cp932ToUtf8(lead) + "\n\n" + problem);
     }
   }
 

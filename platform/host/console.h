@@ -15,9 +15,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // nothing yet; false when there is no console to write to.
 bool ConnectConsole();
 
-// A text for which there is no console, in a box of its own (`error`: a usage error, or a
-// problem the player must know of).
+// A text for which there is no console, in a box of its own (`error`: a usage error).
 void ShowTextBox(const std::string& text_utf8, bool error);
+
+// A problem the player must know of, in a message box, where standard error reaches no one
+// (RouteStandardError said so); returns once the box is closed.
+void ShowProblemBox(const std::string& text_utf8);
 
 // Where standard error reaches no one (a windowed program started without a console, as Windows
 // starts one from Explorer or a shortcut), what is written there goes to `log_file` from now on,

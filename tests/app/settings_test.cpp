@@ -290,7 +290,7 @@ TEST(SettingsTest, AFileThatCannotBeReadIsOneProblemAndTheDefaults) {
   // A FIFO or a device is no settings file either, and is said so.
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
   for (const std::string& path : {dir + "/fifo", std::string("/dev/zero")}) {
-    file = LoadSettings(path, kLookup);
+    file = LoadSettings(path, users, kLookup);
     ASSERT_EQ(file.problems.size(), 1u);
     EXPECT_EQ(file.problems[0], "cannot read the settings " + path + ": not a regular file");
   }

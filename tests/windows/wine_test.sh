@@ -315,6 +315,16 @@ wait_for_text() {
   done
   return 1
 }
+# --help with no console: the text in a box of its own (its columns kept in a fixed font), which
+# Enter closes, and the program ends.
+start_unseen "$WORK" "$win/run/karuneo.exe" --help
+answer_boxes 60
+if [ "$BOXES" = 1 ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+  pass "--help with no console: one box, closed by Enter"
+else
+  fail "--help with no console: $BOXES boxes"
+fi
+end_game 5
 own="$(appdata)/Karuneo"
 log="$own/karuneo.log"
 mkdir -p "$own"
@@ -406,6 +416,20 @@ if ls "$portable"/screenshots/karuneo-*.png >/dev/null 2>&1 &&
   pass "a portable copy (karuneo.conf beside it): its settings, log and screenshots beside the program"
 else
   fail "the portable copy: $(ls "$portable" | tr '\n' ' ')"
+fi
+# The headless runner as shipped: from its own folder in the unpacked zip it finds data\ beside
+# itself, and --help and --version answer on stdout.
+(cd "$portable" && wine ./karuneo-headless.exe --frames 30 >"$WORK/out.log" 2>"$WORK/err.log")
+code=$?
+(cd "$WORK" && wine "$portable/karuneo-headless.exe" --help >"$WORK/help.out" 2>/dev/null)
+help_code=$?
+(cd "$WORK" && wine "$portable/karuneo-headless.exe" --version >"$WORK/version.out" 2>/dev/null)
+version_code=$?
+if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && [ $help_code = 0 ] && [ -s "$WORK/help.out" ] &&
+  [ $version_code = 0 ] && grep -q "$version" "$WORK/version.out"; then
+  pass "the unpacked zip's headless runner: 30 frames from its own folder, --help, --version ($(head -n 1 "$WORK/version.out" | tr -d '\r'))"
+else
+  fail "the unpacked zip's headless runner: exit code $code, --help $help_code, --version $version_code"
 fi
 # The zip's programs are the stripped ones.
 if [ "$(stat -c %s "$portable/karuneo.exe")" -lt "$(stat -c %s "$win/run/karuneo.exe")" ]; then

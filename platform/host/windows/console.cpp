@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -78,6 +79,21 @@ void CopyToLog(ErrorLog* log) {
   log->finished_changed.notify_all();
 }
 
+constexpr wchar_t kTextBoxClass[] = L"KaruneoTextBox";
+
+LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL) DestroyWindow(window);
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, w, l);
+  }
+}
+
 // At exit: the last lines reach the log before the process ends (a log that cannot keep up is not
 // worth a program that does not end).
 void FinishErrorLog() {
@@ -116,11 +132,94 @@ bool ConnectConsole() {
   return true;
 }
 
+// --help's columns need a fixed font, which a message box does not have: the text goes in a
+// window of its own, in a read-only edit box of a fixed font, with an OK button.
 void ShowTextBox(const std::string& text_utf8, bool error) {
-  MessageBoxW(nullptr, windows::Wide(text_utf8).c_str(), L"Karuneo",
-              MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+  std::wstring text;  // an edit box's lines end in CRLF
+  for (const wchar_t c : windows::Wide(text_utf8)) {
+    if (c == L'\n') text += L'\r';
+    text += c;
+  }
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = TextBoxProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kTextBoxClass;
+  RegisterClassW(&window_class);  // already there from an earlier box: that one serves
+  // Sized for the text in the font at the display's scale, within most of the screen.
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  HFONT font = CreateFontW(-MulDiv(10, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
+  HGDIOBJ old_font = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, old_font);
+  ReleaseDC(nullptr, screen);
+  int columns = 0, lines = 0, column = 0;
+  for (const wchar_t c : text) {
+    if (c == L'\r') continue;
+    if (c == L'\n') {
+      ++lines;
+      column = 0;
+    } else {
+      columns = std::max(columns, ++column);
+    }
+  }
+  const int margin = MulDiv(8, dpi, 96), button_height = MulDiv(26, dpi, 96);
+  const int char_width = static_cast<int>(metrics.tmAveCharWidth);
+  const int line_height = static_cast<int>(metrics.tmHeight);
+  const int edit_width = std::min((columns + 2) * char_width + GetSystemMetrics(SM_CXVSCROLL),
+                                  GetSystemMetrics(SM_CXSCREEN) * 9 / 10);
+  const int edit_height =
+      std::min((lines + 2) * line_height, GetSystemMetrics(SM_CYSCREEN) * 7 / 10);
+  RECT frame{0, 0, edit_width + 2 * margin, edit_height + button_height + 3 * margin};
+  constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, kTextBoxClass, L"Karuneo", kStyle,
+                                (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) {
+    DeleteObject(font);
+    MessageBoxW(nullptr, text.c_str(), L"Karuneo",
+                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    return;
+  }
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+                              margin, margin, edit_width, edit_height, window, nullptr, instance,
+                              nullptr);
+  SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const int button_width = MulDiv(88, dpi, 96);
+  HWND ok = CreateWindowExW(0, L"BUTTON", L"OK",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                            margin + edit_width - button_width, 2 * margin + edit_height,
+                            button_width, button_height, window, reinterpret_cast<HMENU>(IDOK),
+                            instance, nullptr);
+  SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  if (error) MessageBeep(MB_ICONERROR);
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  SetFocus(ok);
+  MSG message;
+  while (IsWindow(window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  DeleteObject(font);
 }
 
+void ShowProblemBox(const std::string& text_utf8) {
+  MessageBoxW(nullptr, windows::Wide(text_utf8).c_str(), L"Karuneo",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
 
 bool RouteStandardError(const std::string& log_file) {
   if (log_file.empty() || error_log != nullptr || Reaches(STD_ERROR_HANDLE)) return false;
