@@ -3,9 +3,9 @@
 // code 0; title, story, menu, stage 1 and a launch by held keys, each one's F12 picture equal to
 // the headless runner's frame when it replays the page's own recording; the hi-score of a Tab
 // abort is there after a reload; the title music's level per 3 s against the headless runner's
-// --wav; 60 frames a second in play.
+// --wav; 60 frames a second in play; the game's language follows navigator.languages.
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
-//     [--only replays,play,music]
+//     [--only replays,play,music,languages]
 // Every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -445,6 +445,32 @@ async function music(reference) {
   }
 }
 
+// The texts' `auto` in the page: the program takes the reader's languages, and its recording
+// says which it played in (no word: Japanese).
+async function languages() {
+  const browser = await launch(null);
+  try {
+    for (const [list, want] of [[['ja-JP', 'en-US'], 'ja'], [['fr-FR', 'de'], 'en']]) {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument((l) => {
+        Object.defineProperty(Navigator.prototype, 'languages', { get: () => l });
+      }, list);
+      await page.goto(`${origin}/index.html?record`);
+      await waitFor('the page to load', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
+      await startGame(page);
+      const header = await waitFor("the recording's first line", 30, async () => {
+        const text = await page.evaluate(() => window.karuneo.recording());
+        return text && text.includes('\n') ? text.slice(0, text.indexOf('\n')) : null;
+      });
+      const got = /language (\S+)/.exec(header)?.[1] ?? 'ja';
+      check(got === want, `navigator.languages ${list.join(', ')}: the game plays in ${got} (${header})`);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
 async function runnerWav() {
   const dir = path.join(work, 'wav');
   fs.mkdirSync(dir);
@@ -461,6 +487,7 @@ try {
   if (wanted('replays')) await replays();
   if (wanted('play')) await playThrough();
   if (wanted('music')) await music(await runnerWav());
+  if (wanted('languages')) await languages();
   code = failures.length === 0 ? 0 : 1;
 } catch (error) {
   check(false, `the suite stopped: ${error.stack || error}`);
