@@ -351,7 +351,7 @@ async function messages(engine) {
 async function languages(engine) {
   for (const [list, want] of [[['ja-JP', 'en-US'], 'ja'], [['fr-FR', 'de'], 'en']]) {
     const page = await openGame(engine, '?record');
-    await page.eval((l) => Object.defineProperty(Navigator.prototype, 'languages', { get: () => l }), list);
+    await page.eval((l) => { Object.defineProperty(Navigator.prototype, 'languages', { get: () => l }); return true; }, list);
     await startGame(page);
     const header = await waitFor("the recording's first line", 30, async () => {
       const text = await page.eval(() => window.karuneo.recording());
