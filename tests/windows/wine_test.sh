@@ -4,9 +4,10 @@
 # karuneo-headless.exe plays every kept replay with no digest differing; karuneo.exe shows the
 # title as the headless runner draws it, takes held keys to stage 1 and a launch, and Tab writes
 # velno.dat in %APPDATA%\Karuneo; a missing bitmap ends in a message box, exit code 1 and one
-# line; --help and a bad option as on Linux; the installer installs silently, the installed
-# program starts, and the uninstaller removes it and leaves the scores. Every step waits for what
-# it needs up to a deadline, so a slow machine only takes longer.
+# line; --help and a bad option as on Linux; --language auto follows the UI language; the
+# installer installs silently, the installed program starts, and the uninstaller removes it and
+# leaves the scores. Every step waits for what it needs up to a deadline, so a slow machine only
+# takes longer.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../sdl/xvfb_lib.sh"
@@ -158,6 +159,33 @@ if [ $code = 2 ] && [ "$(head -n 1 "$WORK/err.log" | tr -d '\r')" = "karuneo: un
   pass "a bad option: its line and the usage on stderr, exit code 2"
 else
   fail "a bad option: exit code $code"
+fi
+
+# --- The texts' language: auto is the user's UI language, which Wine takes from the locale it
+# starts in. The Japanese locale is made here (LOCPATH), since a machine need not have it.
+classic_folder "$WORK/language"
+printf '2 down Enter\n3 up Enter\n' >"$WORK/language/story.keys"
+language_shot() {  # NAME LANGUAGE [VARIABLE=VALUE]...: the story at frame 30 in NAME.png
+  local name=$1 language=$2
+  shift 2
+  (cd "$WORK/language" && env "$@" wine "$win/run/karuneo-headless.exe" --language "$language" \
+    --keys story.keys --frames 32 --shot "30:$name.png" >/dev/null 2>&1)
+}
+mkdir -p "$WORK/locale"
+if localedef -i ja_JP -f UTF-8 "$WORK/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
+  language_shot ja ja && language_shot en en &&
+    language_shot auto-ja auto LOCPATH="$WORK/locale" LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= &&
+    language_shot auto-c auto LANG=C.UTF-8 LC_ALL= LC_MESSAGES= ||
+    fail "the story's pictures in each language"
+  if cmp -s "$WORK/language/auto-ja.png" "$WORK/language/ja.png" &&
+    cmp -s "$WORK/language/auto-c.png" "$WORK/language/en.png" &&
+    ! cmp -s "$WORK/language/ja.png" "$WORK/language/en.png"; then
+    pass "--language auto: Japanese for a Japanese UI language, English for C"
+  else
+    fail "--language auto does not follow the UI language"
+  fi
+else
+  fail "cannot make the ja_JP.UTF-8 locale (localedef and the locales package's ja_JP)"
 fi
 
 # --- The title: karuneo.exe full screen on a 1280 x 960 screen shows the headless runner's title
