@@ -8,9 +8,11 @@
 // a launch, each one's F12 picture equal to the headless runner's frame of the page's own
 // recording; the title in the GPU presentation at ratio 2; the title music's level per 3 s
 // against the headless runner's --wav; what the page says on a browser without WebAssembly
-// SIMD, for a bad replay and an unknown renderer. Speed is the benchmark's (make bench-web).
+// SIMD, for a bad replay and an unknown renderer. In every engine, the game's language follows
+// navigator.languages. Speed is the benchmark's (make bench-web).
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
-//     [--engines chromium,firefox,webkit] [--only replays,pixels,saves,life,play,music,messages]
+//     [--engines chromium,firefox,webkit]
+//     [--only replays,pixels,saves,life,play,music,messages,languages]
 // The engines run side by side; every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -361,6 +363,23 @@ async function messages(engine) {
   await bogus.close();
 }
 
+// The texts' `auto`: the program takes the reader's languages when it starts (on the notice's
+// click), and its recording says which it played in (no word: Japanese).
+async function languages(engine) {
+  for (const [list, want] of [[['ja-JP', 'en-US'], 'ja'], [['fr-FR', 'de'], 'en']]) {
+    const page = await openGame(engine, '?record');
+    await page.eval((l) => { Object.defineProperty(Navigator.prototype, 'languages', { get: () => l }); return true; }, list);
+    await startGame(page);
+    const header = await waitFor("the recording's first line", 30, async () => {
+      const text = await page.eval(() => window.karuneo.recording());
+      return text && text.includes('\n') ? text.slice(0, text.indexOf('\n')) : null;
+    });
+    const got = /language (\S+)/.exec(header)?.[1] ?? 'ja';
+    check(got === want, `${engine.name}: navigator.languages ${list.join(', ')}: the game plays in ${got} (${header})`);
+    await page.close();
+  }
+}
+
 // ---- Chromium alone: the play-through with screenshots, and the music ----
 let shotsTaken = 0;
 async function screenshot(page, downloads) {
@@ -568,7 +587,7 @@ async function inEngine(name) {
   const guarded = async (what, fn) => {
     try { await fn(); } catch (error) { check(false, `${name}: ${what}: ${error.message}`); }
   };
-  if (wanted('replays') || wanted('saves') || wanted('life') || wanted('messages')) {
+  if (wanted('replays') || wanted('saves') || wanted('life') || wanted('messages') || wanted('languages')) {
     const engine = await launchEngine(name, { work, nodeModules: opts.nodeModules });
     try {
       if (wanted('replays')) {
@@ -581,6 +600,7 @@ async function inEngine(name) {
       }
       if (wanted('life') && name === 'webkit') await guarded('the back-forward cache', () => backForward(engine));
       if (wanted('messages') && name === 'chromium') await guarded('the page\'s messages', () => messages(engine));
+      if (wanted('languages')) await guarded('the language', () => languages(engine));
     } finally {
       await engine.close();
     }
