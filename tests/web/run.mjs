@@ -186,7 +186,7 @@ let titleHashes = null;
 function titleFrames() {
   if (!titleHashes) {
     const frames = [];
-    for (let f = 30; f <= 180; f++) frames.push(f);
+    for (let f = 30; f <= 300; f++) frames.push(f);
     titleHashes = runnerFrames(frames).then((hashes) => new Set(hashes.values()));
   }
   return titleHashes;
@@ -207,6 +207,19 @@ async function titleAtRatio(name, ratio) {
     const titles = await titleFrames();
     check(picture !== null && titles.has(hashOf(picture)),
           `${name}: at pixel ratio ${ratio} the title fills the backing store (${layoutOf(shot.width, shot.height).whole}x) pixel for pixel as the headless runner draws it`);
+    if (name === 'chromium' && ratio === 1) {
+      // The ratio changes under the running game (a zoom, another screen): the backing store follows.
+      await page.page.setViewport({ width: 640, height: 480, deviceScaleFactor: 2 });
+      let now = null;
+      try {
+        now = await waitFor('the backing store to follow the ratio', 10, async () => {
+          const shot2 = await canvasPixels(page);
+          const pic = shot2.width === 1280 ? pictureOf(Buffer.from(shot2.rgba, 'base64'), shot2.width, shot2.height) : null;
+          return pic && titles.has(hashOf(pic)) ? shot2 : null;
+        });
+      } catch { /* checked below */ }
+      check(now !== null, `${name}: when the pixel ratio goes from 1 to 2 in play, the picture fills the new 1280 x 960 backing store`);
+    }
     if (name === 'chromium' && ratio === 2) {
       // The GPU presentation, seen as the compositor shows it.
       const gpu = await openGame(engine, '?renderer=gpu');
@@ -343,6 +356,10 @@ async function messages(engine) {
   check(told.some((m) => /renderer "bogus"/.test(m)), `an unknown ?renderer is said on the page (${JSON.stringify(told)})`);
   const button = await bogus.eval(() => document.getElementById('fullscreen').textContent);
   check(button === 'Full screen', 'the full-screen button says what it does');
+  // The site's data cleared during play: the saves made after it are kept all the same.
+  await bogus.eval(() => new Promise((resolve) => { const req = indexedDB.deleteDatabase('/save'); req.onsuccess = req.onerror = resolve; }));
+  const written = await playToSave(bogus);
+  check(await storedSave(bogus) === written, `with the site's data cleared during play, the next save is kept (${JSON.stringify(await storedSave(bogus))})`);
   await bogus.close();
 }
 
