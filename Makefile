@@ -114,6 +114,7 @@ web-serve: web
 
 test-web: web
 	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
+	  --zip build-web/karuneo-$(shell awk '/^project/ {print $$3; exit}' CMakeLists.txt)-web.zip \
 	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay tests/replay/sessions/*.replay)"
 
 clean:

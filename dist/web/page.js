@@ -1,6 +1,7 @@
 // The page around the program: loads FluidSynth and the program, starts the game on the first
 // click or key (which also lets the browser play sound), keeps the saves in IndexedDB, turns the
-// program's screenshots into downloads, and says how the program ended in window.karuneo.
+// program's screenshots into downloads, keeps the site for offline play, hands the settings
+// panel's choices to the program, and says how the program ended in window.karuneo.
 'use strict';
 (() => {
   const params = new URLSearchParams(location.search);
@@ -8,6 +9,8 @@
   const canvas = document.getElementById('canvas');
   const notice = document.getElementById('notice');
   const fullscreenButton = document.getElementById('fullscreen');
+  const settingsButton = document.getElementById('settings-button');
+  const settings = window.karuneoSettings;
 
   // What a test or a curious player can read: null while the program runs, then its exit code.
   const karuneo = (window.karuneo = {
@@ -18,9 +21,89 @@
     module: null,
     saveWritten: null,
     recording: () => karuneo.module?.FS.readFile('/recording.replay', { encoding: 'utf8' }) ?? null,
+    language: 'en',  // of the page's own words
+    offline: false,  // the site is kept by the service worker
   });
 
-  const say = (text) => { notice.textContent = text; notice.classList.remove('hidden'); };
+  // The page's own words, in the language of the settings (or the browser's).
+  let words;
+  let lastSaid = null;
+  const say = (text) => {
+    lastSaid = text;
+    notice.textContent = typeof text === 'function' ? text(words) : text;
+    notice.classList.remove('hidden');
+  };
+  function applyWords() {
+    karuneo.language = window.karuneoWords.pick(settings.current.language, window.karuneoWords.browserLanguages());
+    words = window.karuneoWords.of(karuneo.language);
+    document.documentElement.lang = karuneo.language;
+    fullscreenButton.textContent = words.fullscreen;
+    fullscreenButton.title = words.fullscreenTitle;
+    settingsButton.textContent = words.settings;
+    window.karuneoTouch.setWords(words);
+    settings.setWords(words);
+    if (lastSaid && !notice.classList.contains('hidden')) say(lastSaid);
+  }
+  settings.attach(document.getElementById('settings'), window.karuneoWords.of('en'));
+  applyWords();
+  say((w) => w.loading);
+  settings.onChange(applyWords);
+
+  // A short line under the notice, or on its own for a while above the game.
+  function tell(text) {
+    console.log(`karuneo: ${text}`);
+    const line = document.createElement('span');
+    line.className = 'message';
+    line.setAttribute('role', 'status');
+    line.textContent = text;
+    if (!notice.classList.contains('hidden')) {
+      notice.append(line);
+    } else {
+      line.classList.add('toast');
+      document.body.append(line);
+      setTimeout(() => line.remove(), 8000);
+    }
+  }
+
+  // The service worker keeps the site for offline play. An update it downloaded earlier is
+  // waiting: it takes over now, before anything is loaded, and the page starts again under it.
+  async function offlineFirst() {
+    const sw = navigator.serviceWorker;
+    if (!sw || !window.isSecureContext) return;
+    try {
+      const waiting = (await sw.getRegistration())?.waiting;
+      if (waiting && sw.controller && !sessionStorage.getItem('karuneo.updated')) {
+        sessionStorage.setItem('karuneo.updated', '1');  // once: never a loop of reloads
+        await new Promise((resolve) => {
+          sw.addEventListener('controllerchange', resolve, { once: true });
+          waiting.postMessage('activate');
+          setTimeout(resolve, 3000);
+        });
+        location.reload();
+        await new Promise(() => {});
+      }
+      sessionStorage.removeItem('karuneo.updated');
+    } catch (error) {
+      console.warn(`karuneo: no offline copy: ${error.message}`);
+    }
+  }
+  function keepOffline() {
+    const sw = navigator.serviceWorker;
+    if (!sw || !window.isSecureContext) return;
+    const hadController = Boolean(sw.controller);
+    const announce = () => tell(hadController ? words.updateReady : words.offlineReady);
+    const watch = (worker) => worker?.addEventListener('statechange', () => {
+      if (worker.state === 'installed') announce();
+    });
+    sw.register('sw.js').then((registration) => {
+      // The browser may have fetched an update on its own before this page asked.
+      if (registration.waiting && hadController) announce();
+      else watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      return sw.ready;
+    }).then(() => { karuneo.offline = true; },
+            (error) => console.warn(`karuneo: no offline copy: ${error.message}`));
+  }
 
   function loadScript(src) {
     return new Promise((resolve, reject) => {
@@ -42,6 +125,8 @@
   });
 
   const loading = (async () => {
+    await offlineFirst();
+    keepOffline();
     await loadScript('libfluidsynth.js');
     globalThis.karuneoFluid = await fluidReady;
     await loadScript('karuneo.js');
@@ -53,7 +138,7 @@
   })();
 
   loading.then(
-    () => { karuneo.loaded = true; if (!karuneo.started) say('Click or press a key to play'); },
+    () => { karuneo.loaded = true; if (!karuneo.started) say((w) => w.start); },
     (error) => { console.error(`karuneo: ${error.message}`); say(error.message); karuneo.exitCode = 2; });
 
   // Saves: /save is IndexedDB. Read in before the program starts; written out after every
@@ -134,9 +219,11 @@
     // ?record keeps the session as a replay file, /recording.replay (window.karuneo.recording()).
     if (params.has('record') && !replay) args.push('--record', '/recording.replay');
     if (params.has('debug')) args.push('--debug');  // the program's debug output on the console
+    // The settings panel's choices, as the desktop's settings file; the options above win.
+    args.push('--config', '/karuneo.conf');
     const renderer = params.get('renderer');
     if (['gpu', 'software', 'auto'].includes(renderer)) args.push('--renderer', renderer);
-    else if (softwareWebGl()) args.push('--renderer', 'software');
+    else if (settings.current.renderer === 'auto' && softwareWebGl()) args.push('--renderer', 'software');
     createKaruneo({
       canvas,
       arguments: args,
@@ -144,6 +231,7 @@
       printErr: stderrLine,
       preRun: [(M) => {
         karuneo.module = M;
+        M.FS.writeFile('/karuneo.conf', settings.configText(settings.current));
         M.FS.mkdir('/save');
         M.FS.mount(M.FS.filesystems.IDBFS, {}, '/save');
         if (replay) {
@@ -160,8 +248,7 @@
         syncSaves();
         karuneo.exitCode = code;
         document.body.classList.remove('playing');
-        say(code === 0 ? 'The game has ended. Reload the page to play again.'
-                       : `The game has ended (exit code ${code}). Reload the page to play again.`);
+        say((w) => (code === 0 ? w.ended : w.endedCode(code)));
       },
     }).catch((error) => {
       console.error(`karuneo: ${error}`);
@@ -176,6 +263,7 @@
 
   // Ahead of SDL's own listeners: the page's keys first.
   addEventListener('keydown', (event) => {
+    if (event.target instanceof Element && event.target.closest('#settings')) return;  // the panel's
     if (!karuneo.started) {
       event.preventDefault();
       start();
@@ -206,5 +294,9 @@
     toggleFullscreen();
     fullscreenButton.blur();  // Space and Enter belong to the game
     canvas.focus();
+  });
+  settingsButton.addEventListener('click', () => {
+    settingsButton.blur();
+    settings.toggle();
   });
 })();

@@ -5,7 +5,8 @@
 // abort is there after a reload; the title music's level per 3 s against the headless runner's
 // --wav; 60 frames a second in play.
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
-//     [--only replays,play,music]
+//     [--zip build-web/karuneo-VERSION-web.zip] [--only replays,play,music,phone]
+// KARUNEO_WEB_SCREENSHOTS=DIR keeps pictures of the page on a phone and on a desktop there.
 // Every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -16,6 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
+import { phoneTests } from './phone.mjs';
 import { decodePng } from './png.mjs';
 
 const run = promisify(execFile);
@@ -30,6 +32,7 @@ function options() {
     else if (name === '--headless-runner') out.runner = path.resolve(value);
     else if (name === '--node-modules') out.nodeModules = path.resolve(value);
     else if (name === '--only') out.only = value.split(',');
+    else if (name === '--zip') out.zip = path.resolve(value);
     else if (name === '--replays') out.replays = value.split(/\s+/).filter(Boolean).map((f) => path.resolve(f));
     else throw new Error(`unknown option ${name}`);
   }
@@ -67,7 +70,7 @@ async function waitFor(what, seconds, test, every = 100) {
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.txt': 'text/plain', '.replay': 'text/plain' };
 const replayFiles = new Map(opts.replays.map((f) => [path.basename(f), f]));
-const server = http.createServer((req, res) => {
+const handler = (req, res) => {
   const url = new URL(req.url, 'http://localhost');
   let file = null;
   if (url.pathname.startsWith('/replays/')) {
@@ -84,7 +87,8 @@ const server = http.createServer((req, res) => {
   res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                        'Cache-Control': 'no-store' });
   fs.createReadStream(file).pipe(res);
-});
+};
+const server = http.createServer(handler);
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
@@ -311,6 +315,20 @@ async function runnerFramesOf(recording, frames) {
   return out;
 }
 
+// The headless runner replays `recording` and keeps frame `frame`: its exit code, its last words
+// and the picture.
+async function runnerShot(recording, frame, name) {
+  const dir = path.join(work, `shot-${name}`);
+  fs.mkdirSync(dir, { recursive: true });
+  const runDir = path.dirname(opts.runner);
+  for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
+  fs.writeFileSync(path.join(dir, 'session.replay'), recording);
+  const png = path.join(dir, `${frame}.png`);
+  const result = await run(opts.runner, ['--replay', path.join(dir, 'session.replay'), '--shot', `${frame}:${png}`],
+                           { cwd: dir }).then((r) => ({ code: 0, stderr: r.stderr }), (e) => ({ code: e.code, stderr: e.stderr }));
+  return { ...result, png: fs.existsSync(png) ? decodePng(fs.readFileSync(png)) : null };
+}
+
 async function playThrough() {
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
   const browser = await launch(downloads);
@@ -461,6 +479,11 @@ try {
   if (wanted('replays')) await replays();
   if (wanted('play')) await playThrough();
   if (wanted('music')) await music(await runnerWav());
+  if (wanted('phone')) {
+    const screenshots = process.env.KARUNEO_WEB_SCREENSHOTS;
+    if (screenshots) fs.mkdirSync(screenshots, { recursive: true });
+    await phoneTests({ check, waitFor, log, launch, opts, origin, handler, runnerShot, screenshots });
+  }
   code = failures.length === 0 ? 0 : 1;
 } catch (error) {
   check(false, `the suite stopped: ${error.stack || error}`);

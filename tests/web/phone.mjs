@@ -1,0 +1,375 @@
+// The page on a phone and as an app: touch controls in a 390 x 844 touch screen at pixel ratio 3
+// (where they lie, and a session played by taps, the guard held by a second finger, replayed by
+// the headless runner); the settings the page hands to the program; the service worker serving a
+// reload with the network off and taking an update at the next start; the manifest and its icons;
+// the zip's root.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+import { decodePng } from './png.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// An evaluation that a navigation may cut off: null then.
+const tryEval = (page, fn, ...args) => page.evaluate(fn, ...args).catch(() => null);
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const LABELS = ['launch up-left', 'launch up-right', 'launch down-left', 'launch down-right',
+                'guard', 'go on', 'title'];
+
+// Fingers on a touch screen through the DevTools protocol, which takes every finger still down.
+class Fingers {
+  constructor(page, cdp) { this.page = page; this.cdp = cdp; this.down = new Map(); }
+  async centre(label) {
+    const box = await (await this.page.$(`[aria-label="${label}"]`))?.boundingBox();
+    if (!box) throw new Error(`no button named "${label}"`);
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }
+  points() { return [...this.down.entries()].map(([id, p]) => ({ ...p, id })); }
+  async press(id, where) {
+    this.down.set(id, typeof where === 'string' ? await this.centre(where) : where);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.points() });
+  }
+  async lift(id) {
+    this.down.delete(id);
+    const type = this.down.size ? 'touchMove' : 'touchEnd';
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: this.points() });
+  }
+  async tap(id, where, ms = 120) {
+    await this.press(id, where);
+    await sleep(ms);
+    await this.lift(id);
+  }
+}
+
+// The rectangles of the canvas and the buttons, for the layout's rules.
+async function layoutOf(page) {
+  return page.evaluate((labels) => {
+    const r = (e) => { const b = e.getBoundingClientRect(); return { x: b.x, y: b.y, w: b.width, h: b.height }; };
+    const buttons = labels.map((l) => {
+      const e = document.querySelector(`[aria-label="${l}"]`);
+      return { label: l, shown: Boolean(e && e.offsetParent !== null), ...(e ? r(e) : {}) };
+    });
+    return { canvas: r(document.getElementById('canvas')), buttons, W: innerWidth, H: innerHeight };
+  }, LABELS);
+}
+const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+// Zip entry names from the central directory.
+function zipNames(file) {
+  const b = fs.readFileSync(file);
+  let end = b.length - 22;
+  while (end >= 0 && b.readUInt32LE(end) !== 0x06054b50) end--;
+  if (end < 0) throw new Error(`${file} is not a zip`);
+  const count = b.readUInt16LE(end + 10);
+  let at = b.readUInt32LE(end + 16);
+  const names = [];
+  for (let i = 0; i < count; i++) {
+    if (b.readUInt32LE(at) !== 0x02014b50) throw new Error(`${file}: a damaged central directory`);
+    const n = b.readUInt16LE(at + 28), extra = b.readUInt16LE(at + 30), comment = b.readUInt16LE(at + 32);
+    names.push(b.toString('utf8', at + 46, at + 46 + n));
+    at += 46 + n + extra + comment;
+  }
+  return names;
+}
+
+function siteFiles(site) {
+  const out = [];
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else out.push(path.relative(site, p).split(path.sep).join('/'));
+    }
+  };
+  walk(site);
+  return out.sort();
+}
+
+const pngSize = (bytes) => (bytes.toString('latin1', 1, 4) === 'PNG'
+  ? { w: bytes.readUInt32BE(16), h: bytes.readUInt32BE(20) } : null);
+
+export async function phoneTests(t) {
+  const { check, waitFor, log, launch, opts } = t;
+
+  // ---- where the controls lie, and a session by taps ----
+  async function touchSession() {
+    const browser = await launch(null);
+    const lines = [];
+    try {
+      const page = await browser.newPage();
+      page.on('console', (m) => lines.push(m.text()));
+      page.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
+      await page.setViewport(PHONE);
+      // Stored settings as a player leaves them: the guard moved to Left Shift, the music down,
+      // and two wrong values, which keep their defaults.
+      await page.evaluateOnNewDocument(() => {
+        if (!localStorage.getItem('karuneo.settings')) {
+          localStorage.setItem('karuneo.settings', JSON.stringify({
+            musicVolume: 40, soundVolume: 250, renderer: 'fast', keys: { guard: 'ShiftLeft', title: 'KeyQ' } }));
+        }
+      });
+      await page.goto(`${t.origin}/index.html?record`);
+      await waitFor('the page to load', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
+      const cdp = await page.target().createCDPSession();
+      const fingers = new Fingers(page, cdp);
+      await fingers.tap(1, { x: 195, y: 300 });  // the notice: the first touch starts the game
+      await waitFor('the first frame', 60, () => page.evaluate(() => (globalThis.karuneoFrames?.count ?? 0) > 0));
+
+      const conf = await page.evaluate(() => new TextDecoder().decode(window.karuneo.module.FS.readFile('/karuneo.conf')));
+      check(/\[audio\]\nmusic-volume = 40\n/.test(conf) && !/sound-volume|renderer/.test(conf) &&
+            /\[keys\]\nguard = Left Shift\n/.test(conf) && !/title =/.test(conf),
+            `the settings reach the program as its settings file, wrong values left out (${JSON.stringify(conf)})`);
+      check(lines.some((l) => /settings: bad value 250 for soundVolume/.test(l)) &&
+            lines.some((l) => /settings: bad value "fast" for renderer/.test(l)) &&
+            lines.some((l) => /settings: Q is already launch-up-left's key; title keeps its keys/.test(l)),
+            'each wrong stored setting is named on the console');
+      check(!lines.some((l) => /karuneo\.conf:\d+:/.test(l)), 'the program finds nothing wrong in the settings file');
+
+      // The rules of the layout, in portrait and in landscape.
+      if (t.screenshots) await page.screenshot({ path: path.join(t.screenshots, 'phone-portrait.png') });
+      for (const [what, viewport] of [['portrait', PHONE], ['landscape', { ...PHONE, width: 844, height: 390 }]]) {
+        await page.setViewport(viewport);
+        await waitFor(`the ${what} layout`, 10, async () => {
+          const l = await layoutOf(page);
+          return l.W === viewport.width && l.canvas.w > 0;
+        });
+        const l = await layoutOf(page);
+        const c = l.canvas;
+        check(Math.abs(c.w * 3 - c.h * 4) <= 4 && c.x >= 0 && c.y >= 0 && c.x + c.w <= l.W + 0.5 && c.y + c.h <= l.H + 0.5 &&
+              c.w >= (what === 'portrait' ? l.W - 1 : 0.55 * l.W),
+              `${what}: the picture keeps 4:3 inside the screen (${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)}, ${c.y.toFixed(0)})`);
+        const bad = l.buttons.filter((b) => !b.shown || b.w < 44 || b.h < 44 || overlaps(b, c) ||
+                                            b.x < 0 || b.y < 0 || b.x + b.w > l.W || b.y + b.h > l.H);
+        check(bad.length === 0, `${what}: every button shown, at least 44 px, on the screen and off the picture${bad.length ? ` (not: ${bad.map((b) => b.label).join(', ')})` : ''}`);
+        const rects = l.buttons;
+        const crossing = rects.some((a, i) => rects.some((b, j) => i < j && overlaps(a, b)));
+        check(!crossing, `${what}: no two buttons overlap`);
+        if (t.screenshots && what === 'landscape') await page.screenshot({ path: path.join(t.screenshots, 'phone-landscape.png') });
+      }
+      await page.setViewport(PHONE);
+      await waitFor('the portrait layout again', 10, async () => (await layoutOf(page)).W === PHONE.width);
+      await sleep(300);  // the program follows the canvas's new size at its next frame
+
+      const frames = () => page.evaluate(() => globalThis.karuneoFrames?.count ?? 0);
+      const until = (what, n) => waitFor(what, 60, async () => (await frames()) >= n, 50);
+      await until('the title', 30);
+      await fingers.tap(1, 'go on');
+      let at = await frames();
+      await until('the menu', at + 90);
+      await fingers.tap(1, 'go on');
+      at = await frames();
+      await until('stage 1', at + 30);
+      // The guard held by one finger, a launch by another.
+      await fingers.press(1, 'guard');
+      await sleep(150);
+      await fingers.tap(2, 'launch up-left');
+      await until('the fireball to fly', (await frames()) + 30);
+      await fingers.lift(1);
+      if (t.screenshots) await page.screenshot({ path: path.join(t.screenshots, 'phone-play.png') });
+
+      const recording = await waitFor('the recording to pass the launch', 30, async () => {
+        const text = await page.evaluate(() => window.karuneo.recording());
+        const q = /^(\d+) down Q$/m.exec(text || '');
+        const last = Math.max(0, ...(text || '').split('\n').map((s) => parseInt(s, 10)).filter((n) => n >= 0));
+        return q && last > Number(q[1]) + 20 ? text : null;
+      }, 500);
+      // The keys as the game saw them: Enter twice, then Q inside a held Space.
+      const held = new Set();
+      let launchFrame = null, enters = 0;
+      for (const line of recording.split('\n')) {
+        const m = /^(\d+) (down|up) (\S+)$/.exec(line);
+        if (!m) continue;
+        if (m[2] === 'down') held.add(m[3]); else held.delete(m[3]);
+        if (m[2] === 'down' && m[3] === 'Enter') enters += 1;
+        if (m[2] === 'down' && m[3] === 'Q' && held.has('Space') && launchFrame === null) launchFrame = Number(m[1]);
+      }
+      check(enters >= 2 && launchFrame !== null,
+            `the taps pressed the game's keys: Enter ${enters} times, Q at frame ${launchFrame} with Space held (by Left Shift's place)`);
+      if (launchFrame !== null) {
+        const shotFrame = launchFrame + 12;
+        const played = await t.runnerShot(recording, shotFrame, 'touch');
+        check(played.code === 0, `the touch session plays back headless with exit code 0 (${played.code}${played.stderr ? `: ${played.stderr.trim().split('\n').pop()}` : ''})`);
+        // The same session without the launch: the pictures differ only where the fireball flies.
+        const without = recording.split('\n').filter((line) => {
+          const m = /^(\d+) (\S+)/.exec(line);
+          if (!m) return true;
+          return !/^\d+ (down|up) Q$/.test(line) && !(m[2] === 'digest' && Number(m[1]) > launchFrame);
+        }).join('\n');
+        const still = await t.runnerShot(without, shotFrame, 'touch-without');
+        let seen = 0, box = { x0: 640, y0: 480, x1: -1, y1: -1 };
+        if (played.png && still.png) {
+          for (let y = 0; y < 480; y++) {
+            for (let x = 0; x < 640; x++) {
+              const i = (y * 640 + x) * 3;
+              if (played.png.rgb[i] !== still.png.rgb[i] || played.png.rgb[i + 1] !== still.png.rgb[i + 1] ||
+                  played.png.rgb[i + 2] !== still.png.rgb[i + 2]) {
+                seen += 1;
+                box = { x0: Math.min(box.x0, x), y0: Math.min(box.y0, y), x1: Math.max(box.x1, x), y1: Math.max(box.y1, y) };
+              }
+            }
+          }
+        }
+        check(seen > 50 && box.x1 < 288 + 32 && box.y1 < 176 + 32,
+              `the launch is seen up-left of the ship ${12} frames on (${seen} pixels in ${box.x0}..${box.x1} x ${box.y0}..${box.y1})`);
+      }
+
+      // A key hides the controls; the picture has the whole window again.
+      await page.keyboard.press('Shift');
+      await waitFor('the controls to hide', 10, () => page.evaluate(() =>
+        document.getElementById('touch').hidden && document.getElementById('canvas').getBoundingClientRect().height === innerHeight));
+      check(true, 'a key hides the touch controls and gives the picture the whole window');
+    } catch (error) {
+      check(false, `the touch session: ${error.message}`);
+      console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
+    } finally {
+      await browser.close();
+    }
+  }
+
+  // ---- the settings' rules for stored values, and the panel's words ----
+  async function settingsRules() {
+    const browser = await launch(null);
+    try {
+      const page = await browser.newPage();
+      await page.goto(`${t.origin}/index.html`);
+      await waitFor('the page to load', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
+      const cases = [
+        // stored, what the program's file says, what the console says
+        [null, '', null],
+        ['{', '', 'not readable'],
+        ['[1]', '', 'not readable'],
+        ['{"musicVolume": 0, "soundVolume": 100}', '[audio]\nmusic-volume = 0\n', null],
+        ['{"musicVolume": 50.5}', '', 'bad value 50.5 for musicVolume'],
+        ['{"soundVolume": "80"}', '', 'bad value "80" for soundVolume'],
+        ['{"renderer": "software"}', '[video]\nrenderer = software\n', null],
+        ['{"keys": {"go-on": "Escape"}}', '', 'no usable key "Escape" for go-on'],
+        ['{"keys": {"menu-up": "KeyW", "menu-down": "KeyW"}}', '[keys]\nmenu-up = W\n', "W is already menu-up's key; menu-down keeps its keys"],
+        ['{"keys": {"guard": "Enter"}}', '', "Return is already go-on's key"],
+        ['{"keys": {"launch-up-left": "Numpad7"}}', '[keys]\nlaunch-up-left = Keypad 7\n', null],
+      ];
+      const got = await page.evaluate((cases) => cases.map(([stored]) => {
+        const said = [];
+        const s = window.karuneoSettings.parse(stored, (line) => said.push(line));
+        return { conf: window.karuneoSettings.configText(s).replace(/^#.*\n/, ''), said: said.join(' | ') };
+      }), cases);
+      const wrong = cases.filter(([, conf, said], i) => got[i].conf !== conf || (said ? !got[i].said.includes(said) : got[i].said !== ''));
+      check(wrong.length === 0, `stored settings: each wrong value keeps its default and is named (${cases.length} cases${wrong.length ? `; wrong: ${wrong.map((c) => c[0]).join(', ')}` : ''})`);
+
+      // The panel opens beside the game, in the page's language, and a key set there is kept.
+      await page.click('#settings-button');
+      const language = await page.evaluate(() => window.karuneo.language);
+      await page.select('#settings select[aria-label="Language"]', 'ja');
+      const ja = await page.evaluate(() => [document.getElementById('fullscreen').textContent,
+                                           document.getElementById('notice').textContent, document.documentElement.lang]);
+      check(language === 'en' && ja[0] === '全画面' && /タップ/.test(ja[1]) && ja[2] === 'ja',
+            `the page's words follow its language setting (${language} → ${ja.join(' / ')})`);
+      const before = await page.evaluate(() => window.karuneoSettings.current.keys.guard ?? null);
+      await page.click('#settings fieldset .row:nth-of-type(5) button');
+      await page.keyboard.press('KeyG');
+      const after = await page.evaluate(() => [window.karuneoSettings.current.keys.guard,
+                                               JSON.parse(localStorage.getItem('karuneo.settings')).keys.guard]);
+      check(before === null && after[0] === 'KeyG' && after[1] === 'KeyG', `a key chosen in the panel is kept (guard: ${after.join(', ')})`);
+      check(!(await page.evaluate(() => window.karuneo.started)), 'the panel\'s keys do not start the game');
+    } catch (error) {
+      check(false, `the settings: ${error.message}`);
+    } finally {
+      await browser.close();
+    }
+  }
+
+  // ---- offline, the update, the manifest ----
+  async function offline() {
+    // A server of its own, so that it can be switched off; it can serve a "newer build".
+    let newer = false;
+    const server = http.createServer((req, res) => {
+      if (newer && new URL(req.url, 'http://x').pathname === '/sw.js') {
+        const text = fs.readFileSync(path.join(opts.site, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-newer'");
+        res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' }).end(text);
+        return;
+      }
+      t.handler(req, res);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const browser = await launch(null);
+    const lines = [];
+    try {
+      const page = await browser.newPage();
+      page.on('console', (m) => lines.push(m.text()));
+      await page.goto(`${origin}/index.html`);
+      await waitFor('the site to be kept', 90, () => page.evaluate(() =>
+        window.karuneo?.loaded && window.karuneo.offline && navigator.serviceWorker.controller !== null));
+
+      // The manifest and its icons.
+      const manifest = await page.evaluate(async () => {
+        const href = document.querySelector('link[rel=manifest]').href;
+        const m = await (await fetch(href)).json();
+        const icons = [];
+        for (const icon of m.icons || []) {
+          const bytes = new Uint8Array(await (await fetch(new URL(icon.src, href))).arrayBuffer());
+          icons.push({ ...icon, head: Array.from(bytes.slice(0, 24)) });
+        }
+        return { ...m, icons, start: new URL(m.start_url, href).href };
+      });
+      const iconOk = [192, 512].every((size) => manifest.icons.some((icon) => {
+        const got = pngSize(Buffer.from(icon.head));
+        return icon.sizes === `${size}x${size}` && icon.type === 'image/png' && got && got.w === size && got.h === size;
+      }));
+      check(manifest.name === 'Karuneo' && manifest.short_name === 'Karuneo' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color) &&
+            ['standalone', 'fullscreen'].includes(manifest.display) && /^landscape/.test(manifest.orientation) &&
+            manifest.start === `${origin}/index.html` && iconOk,
+            `the manifest: name, short name, theme colour, ${manifest.display}, ${manifest.orientation}, start URL, icons 192 and 512 that are PNGs of those sizes`);
+
+      // The network off: the reload comes from the service worker, and the game plays.
+      server.close();
+      server.closeAllConnections();
+      await page.reload();
+      await waitFor('the page to load offline', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
+      await page.click('#notice');
+      await waitFor('frames offline', 60, () => page.evaluate(() => (globalThis.karuneoFrames?.count ?? 0) > 60));
+      check(true, 'with the network off, a reload starts the game and it plays');
+      if (t.screenshots) {
+        await page.setViewport({ width: 960, height: 720 });
+        await sleep(500);
+        await page.screenshot({ path: path.join(t.screenshots, 'desktop.png') });
+      }
+
+      // A newer build: downloaded beside the running one, said so, taken at the next start only.
+      await new Promise((resolve) => server.listen(Number(new URL(origin).port), '127.0.0.1', resolve));
+      newer = true;
+      await page.reload();
+      await waitFor('the update to be downloaded', 90, () => lines.some((l) => /new version of Karuneo has been downloaded/.test(l)));
+      await waitFor('the page to load', 60, () => tryEval(page, () => window.karuneo?.loaded === true));
+      // Downloaded, and waiting: this page still runs the build it started with.
+      const waiting = await page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration())?.waiting));
+      await page.reload();
+      await waitFor('the page to load under the update', 90, () => tryEval(page, async () =>
+        window.karuneo?.loaded === true && (await caches.keys()).some((k) => k.endsWith('-newer')) &&
+        (await caches.keys()).filter((k) => k.startsWith('karuneo ')).length === 1));
+      const kept = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('karuneo ')));
+      check(waiting && kept.length === 1 && kept[0].endsWith('-newer'),
+            `an update waits while the page runs, takes over at the next start, and the old copy goes (waiting: ${waiting}; then ${kept.map((k) => k.split(' ').pop()).join(', ')})`);
+    } catch (error) {
+      check(false, `offline: ${error.message}`);
+      console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
+    } finally {
+      await browser.close();
+      server.close();
+      server.closeAllConnections();
+    }
+  }
+
+  function zip() {
+    if (!opts.zip) return check(false, 'the zip was given (--zip)');
+    const names = zipNames(opts.zip).filter((n) => !n.endsWith('/'));
+    const want = siteFiles(opts.site);
+    check(names.includes('index.html') && JSON.stringify([...names].sort()) === JSON.stringify(want),
+          `${path.basename(opts.zip)} holds the site with index.html at its root (${names.length} files)`);
+  }
+
+  log('phone: touch, settings, offline, the zip');
+  zip();
+  await touchSession();
+  await settingsRules();
+  await offline();
+}
