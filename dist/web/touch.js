@@ -135,15 +135,23 @@
   document.addEventListener('visibilitychange', () => { if (document.hidden) releaseAll(); });
 
   // ---- where they lie ----
+  // Only what was set here is taken back: the stylesheet places the canvas and the bar otherwise.
+  let placed = false;
+  const place = (node, style) => Object.assign(node.style, style);
   function layout() {
     const on = shown();
     document.body.classList.toggle('touch', on);
     if (!on) {
-      for (const node of [canvas, bar]) node.removeAttribute('style');
       pad.hidden = true;
+      if (placed) {
+        placed = false;
+        place(canvas, { inset: '', left: '', top: '', width: '', height: '' });
+        place(bar, { right: '', top: '', bottom: '' });
+      }
       resized();
       return;
     }
+    placed = true;
     pad.hidden = false;
     const W = innerWidth, H = innerHeight;
     // A thumb's button: at least 48 CSS pixels, larger on a larger screen.
@@ -153,7 +161,7 @@
     const margin = gap * 2;
     let picture, launchAt, otherAt, barAt;
     if (W >= H) {
-      const side = groupW + 2 * margin;
+      const side = groupW + 2 * gap;
       const pw = Math.max(0, Math.min(W - 2 * side, H * 4 / 3));
       const ph = pw * 3 / 4;
       picture = { x: (W - pw) / 2, y: (H - ph) / 2, w: pw, h: ph };
@@ -171,13 +179,13 @@
       otherAt = { x: W - groupW - inset, y: H - otherH - margin };
       barAt = { right: margin, top: ph + margin };
     }
-    Object.assign(canvas.style, { inset: 'auto', left: `${picture.x}px`, top: `${picture.y}px`,
+    place(canvas, { inset: 'auto', left: `${picture.x}px`, top: `${picture.y}px`,
                                   width: `${picture.w}px`, height: `${picture.h}px` });
     pad.style.setProperty('--button', `${B}px`);
     pad.style.setProperty('--gap', `${gap}px`);
     Object.assign(launchGroup.style, { left: `${launchAt.x}px`, top: `${launchAt.y}px` });
     Object.assign(otherGroup.style, { left: `${otherAt.x}px`, top: `${otherAt.y}px` });
-    Object.assign(bar.style, { right: `${barAt.right}px`, top: `${barAt.top}px`, bottom: 'auto' });
+    place(bar, { right: `${barAt.right}px`, top: `${barAt.top}px`, bottom: 'auto' });
     resized();
   }
 
