@@ -10,7 +10,7 @@ expected_files() {
     echo share/doc/karuneo/changelog.gz
     echo share/doc/karuneo/copyright
     echo share/doc/karuneo/karuneo.conf
-    for size in 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/karuneo.png"; done
+    for size in 16 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/karuneo.png"; done
     for name in back back2 ship wall velno fire title end clear congra; do
       echo "share/karuneo/bmp/$name.bmp"
     done

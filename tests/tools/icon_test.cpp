@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-constexpr int kSizes[] = {48, 64, 128, 256};
+constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
 
 fs::path IconPath(const fs::path& theme, int size) {
   const std::string square = std::to_string(size) + "x" + std::to_string(size);
@@ -89,8 +89,9 @@ TEST(Icons, EachSizeIsARoundPictureOnATransparentSquare) {
     const double cover = double(opaque) / (size * size);
     EXPECT_GT(cover, 0.6) << "a circle filling the square covers about 0.7 of it";
     EXPECT_LT(cover, 0.8);
-    // A painted picture, not a flat disc: the rim, the arena, the ship, a devil, the fireball.
-    EXPECT_GT(colours.size(), 200u);
+    // A painted picture, not a flat disc: the rim, the arena, the ship, a devil, the fireball;
+    // the small sizes are drawn in flat colours, the larger ones shaded.
+    EXPECT_GT(colours.size(), size <= 32 ? 8u : 200u);
   }
 }
 

@@ -58,9 +58,42 @@ void Place(Canvas& dst, const Canvas& figure, float x, float y, float s) {
         static_cast<int>(std::lround(y * s - figure.height() / 2.0f)));
 }
 
+// The small sizes of title bars and file lists have no room for shading or dithering: a flat
+// dark window, a rim of whole pixels, and the three figures drawn larger as plain shapes, laid out
+// on a 32-unit square so that at 16 pixels every edge falls on a pixel or half a pixel.
+Canvas PaintSmallIcon(int size) {
+  Canvas c(size, size);
+  const float s = size / 32.0f;
+  const Rgb gold = C(240, 190, 60), gold_dark = C(150, 90, 10);
+  c.Fill(Circle(16 * s, 16 * s, 16 * s), [s, gold, gold_dark](float x, float y) {
+    // Lit from the upper left, as the large icon's rim is.
+    return Mix(gold, gold_dark, Clamp01((x + y) / (32 * s) - 0.25f));
+  });
+  c.Fill(Circle(16 * s, 16 * s, 14 * s), [s](float x, float y) {
+    const float r = std::hypot(x / s - 16, y / s - 16) / 14;
+    return Mix(C(30, 40, 100), C(6, 8, 26), Clamp01(r));
+  });
+  // The ship at the lower left: a guard ring (from 32 pixels up), a steel hull and a blue core.
+  if (size >= 32)
+    c.Fill(Subtract(Circle(12 * s, 20 * s, 8 * s), Circle(12 * s, 20 * s, 6.5f * s)),
+           C(70, 190, 250));
+  c.Fill(Circle(12 * s, 20 * s, 5 * s), C(170, 182, 204));
+  c.Fill(Circle(12 * s, 20 * s, 2.5f * s), C(40, 150, 255));
+  // The fireball between them, flying up-right, and the devil it is flying at.
+  c.Fill(Segment(14.5f * s, 17.5f * s, 16.5f * s, 15.5f * s, 1.25f * s), C(230, 80, 10));
+  c.Fill(Circle(17.5f * s, 14.5f * s, 2 * s), C(255, 200, 60));
+  const Sdf horns = Union(Polygon({{18 * s, 9 * s}, {19 * s, 4 * s}, {22 * s, 8 * s}}),
+                          Polygon({{24 * s, 8 * s}, {27 * s, 4 * s}, {28 * s, 9 * s}}));
+  c.Fill(Union(horns, RoundRect(18 * s, 8 * s, 28 * s, 14 * s, 1 * s)), C(210, 30, 40));
+  c.Fill(Union(RoundRect(20 * s, 10 * s, 22 * s, 12 * s, 0), RoundRect(24 * s, 10 * s, 26 * s, 12 * s, 0)),
+         C(255, 230, 80));
+  return c;
+}
+
 }  // namespace
 
 Canvas PaintIcon(int size) {
+  if (size <= 32) return PaintSmallIcon(size);
   Canvas c(size, size);
   const float s = size / 256.0f;
   PaintArena(c, s);
