@@ -60,6 +60,7 @@
       notice.append(line);
     } else {
       line.classList.add('toast');
+      Object.assign(line.style, window.karuneoTouch.noteStyle ?? {});
       document.body.append(line);
       setTimeout(() => line.remove(), 8000);
     }

@@ -137,6 +137,7 @@
   // ---- where they lie ----
   // Only what was set here is taken back: the stylesheet places the canvas and the bar otherwise.
   let placed = false;
+  let noteBox = null;
   const place = (node, style) => Object.assign(node.style, style);
   function layout() {
     const on = shown();
@@ -145,6 +146,7 @@
       pad.hidden = true;
       if (placed) {
         placed = false;
+        noteBox = null;
         place(canvas, { inset: '', left: '', top: '', width: '', height: '' });
         place(bar, { right: '', top: '', bottom: '' });
       }
@@ -159,7 +161,7 @@
     const gap = Math.round(B / 6);
     const groupW = 2 * B + gap, launchH = 2 * B + gap, otherH = 3 * B + 2 * gap;
     const margin = gap * 2;
-    let picture, launchAt, otherAt, barAt;
+    let picture, launchAt, otherAt, barAt, noteAt;
     if (W >= H) {
       const side = groupW + 2 * gap;
       const pw = Math.max(0, Math.min(W - 2 * side, H * 4 / 3));
@@ -169,6 +171,7 @@
       launchAt = { x: (sideW - groupW) / 2, y: Math.max(margin, H - launchH - 2 * margin) };
       otherAt = { x: W - sideW + (sideW - groupW) / 2, y: Math.max(margin + 40, H - otherH - margin) };
       barAt = { right: (sideW - groupW) / 2, top: margin };
+      noteAt = { left: gap, top: margin, width: sideW - 2 * gap };
     } else {
       const controlsH = otherH + 2 * margin + 40;
       const pw = Math.max(0, Math.min(W, (H - controlsH) * 4 / 3));
@@ -178,7 +181,11 @@
       launchAt = { x: inset, y: H - launchH - margin - (otherH - launchH) / 2 };
       otherAt = { x: W - groupW - inset, y: H - otherH - margin };
       barAt = { right: margin, top: ph + margin };
+      noteAt = { left: margin, top: ph + margin + 44, width: W - 2 * margin };
     }
+    // Where the page's short notes go, off the picture.
+    noteBox = { left: `${noteAt.left}px`, top: `${noteAt.top}px`, width: `${noteAt.width}px`,
+                maxWidth: 'none', transform: 'none', boxSizing: 'border-box' };
     place(canvas, { inset: 'auto', left: `${picture.x}px`, top: `${picture.y}px`,
                                   width: `${picture.w}px`, height: `${picture.h}px` });
     pad.style.setProperty('--button', `${B}px`);
@@ -206,6 +213,8 @@
     setWords,
     layout,
     get shown() { return shown(); },
+    // The style that puts a note beside the picture, or null to leave it where the page puts it.
+    get noteStyle() { return noteBox; },
     releaseAll,
   };
 })();

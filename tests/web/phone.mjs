@@ -14,9 +14,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const tryEval = (page, fn, ...args) => page.evaluate(fn, ...args).catch(() => null);
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const LABELS = ['launch up-left', 'launch up-right', 'launch down-left', 'launch down-right',
-                'guard', 'go on', 'title'];
+                'guard', 'go on', 'title', 'menu up', 'menu down'];
 
-// Fingers on a touch screen through the DevTools protocol, which takes every finger still down.
+// Fingers on a touch screen through the DevTools protocol: a start or a move names every finger
+// down, an end the fingers lifted.
 class Fingers {
   constructor(page, cdp) { this.page = page; this.cdp = cdp; this.down = new Map(); }
   async centre(label) {
@@ -29,10 +30,14 @@ class Fingers {
     this.down.set(id, typeof where === 'string' ? await this.centre(where) : where);
     await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.points() });
   }
+  async move(id, where) {
+    this.down.set(id, typeof where === 'string' ? await this.centre(where) : where);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.points() });
+  }
   async lift(id) {
+    const point = { ...this.down.get(id), id };
     this.down.delete(id);
-    const type = this.down.size ? 'touchMove' : 'touchEnd';
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: this.points() });
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [point] });
   }
   async tap(id, where, ms = 120) {
     await this.press(id, where);
@@ -49,7 +54,9 @@ async function layoutOf(page) {
       const e = document.querySelector(`[aria-label="${l}"]`);
       return { label: l, shown: Boolean(e && e.offsetParent !== null), ...(e ? r(e) : {}) };
     });
-    return { canvas: r(document.getElementById('canvas')), buttons, W: innerWidth, H: innerHeight };
+    // The canvas in CSS pixels by its offsets (its client rectangle may be given in device pixels).
+    const c = document.getElementById('canvas');
+    return { canvas: { x: c.offsetLeft, y: c.offsetTop, w: c.offsetWidth, h: c.offsetHeight }, buttons, W: innerWidth, H: innerHeight };
   }, LABELS);
 }
 const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -129,22 +136,28 @@ export async function phoneTests(t) {
       if (t.screenshots) await page.screenshot({ path: path.join(t.screenshots, 'phone-portrait.png') });
       for (const [what, viewport] of [['portrait', PHONE], ['landscape', { ...PHONE, width: 844, height: 390 }]]) {
         await page.setViewport(viewport);
+        // Polled until it holds (the page lays out on the resize event), then reported.
+        const rules = (l) => {
+          const c = l.canvas;
+          const picture = Math.abs(c.w * 3 - c.h * 4) <= 4 && c.x >= 0 && c.y >= 0 && c.x + c.w <= l.W + 0.5 &&
+                          c.y + c.h <= l.H + 0.5 && c.w >= (what === 'portrait' ? l.W - 1 : 0.55 * l.W);
+          const bad = l.buttons.filter((b) => !b.shown || b.w < 44 || b.h < 44 || overlaps(b, c) ||
+                                              b.x < 0 || b.y < 0 || b.x + b.w > l.W || b.y + b.h > l.H);
+          return { picture, bad };
+        };
+        let l = await layoutOf(page);
         await waitFor(`the ${what} layout`, 10, async () => {
-          const l = await layoutOf(page);
-          return l.W === viewport.width && l.canvas.w > 0;
-        });
-        const l = await layoutOf(page);
-        const c = l.canvas;
-        check(Math.abs(c.w * 3 - c.h * 4) <= 4 && c.x >= 0 && c.y >= 0 && c.x + c.w <= l.W + 0.5 && c.y + c.h <= l.H + 0.5 &&
-              c.w >= (what === 'portrait' ? l.W - 1 : 0.55 * l.W),
-              `${what}: the picture keeps 4:3 inside the screen (${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)}, ${c.y.toFixed(0)})`);
-        const bad = l.buttons.filter((b) => !b.shown || b.w < 44 || b.h < 44 || overlaps(b, c) ||
-                                            b.x < 0 || b.y < 0 || b.x + b.w > l.W || b.y + b.h > l.H);
+          l = await layoutOf(page);
+          const r = rules(l);
+          return l.W === viewport.width && r.picture && r.bad.length === 0;
+        }).catch(() => {});
+        const c = l.canvas, { picture, bad } = rules(l);
+        check(picture, `${what}: the picture keeps 4:3 inside the screen (${c.w.toFixed(0)} x ${c.h.toFixed(0)} at ${c.x.toFixed(0)}, ${c.y.toFixed(0)})`);
         check(bad.length === 0, `${what}: every button shown, at least 44 px, on the screen and off the picture${bad.length ? ` (not: ${bad.map((b) => b.label).join(', ')})` : ''}`);
         const rects = l.buttons;
         const crossing = rects.some((a, i) => rects.some((b, j) => i < j && overlaps(a, b)));
         check(!crossing, `${what}: no two buttons overlap`);
-        if (t.screenshots && what === 'landscape') await page.screenshot({ path: path.join(t.screenshots, 'phone-landscape.png') });
+        if (t.screenshots && what === 'landscape') await sleep(500), await page.screenshot({ path: path.join(t.screenshots, 'phone-landscape.png') });
       }
       await page.setViewport(PHONE);
       await waitFor('the portrait layout again', 10, async () => (await layoutOf(page)).W === PHONE.width);
@@ -159,32 +172,48 @@ export async function phoneTests(t) {
       await fingers.tap(1, 'go on');
       at = await frames();
       await until('stage 1', at + 30);
-      // The guard held by one finger, a launch by another.
+      // A finger that slides off a button lets go of its key.
+      await fingers.press(3, 'menu up');
+      await sleep(150);
+      const held = await page.evaluate(() => document.querySelector('[aria-label="menu up"]').classList.contains('pressed'));
+      await fingers.move(3, { x: 195, y: 150 });
+      await sleep(150);
+      const slid = await page.evaluate(() => document.querySelector('[aria-label="menu up"]').classList.contains('pressed'));
+      await fingers.lift(3);
+      check(held && !slid, `a finger on a button holds it, and lets go when it slides off (${held}, ${slid})`);
+      // The guard held by one finger, the launch pressed by another; the fireball leaves when the
+      // guard is let go.
       await fingers.press(1, 'guard');
       await sleep(150);
-      await fingers.tap(2, 'launch up-left');
-      await until('the fireball to fly', (await frames()) + 30);
+      await fingers.press(2, 'launch up-left');
+      await sleep(150);
       await fingers.lift(1);
+      await sleep(150);
+      await fingers.lift(2);
+      await until('the fireball to fly', (await frames()) + 30);
       if (t.screenshots) await page.screenshot({ path: path.join(t.screenshots, 'phone-play.png') });
 
       const recording = await waitFor('the recording to pass the launch', 30, async () => {
         const text = await page.evaluate(() => window.karuneo.recording());
-        const q = /^(\d+) down Q$/m.exec(text || '');
+        const q = /^(\d+) up Q$/m.exec(text || '');
         const last = Math.max(0, ...(text || '').split('\n').map((s) => parseInt(s, 10)).filter((n) => n >= 0));
         return q && last > Number(q[1]) + 20 ? text : null;
       }, 500);
-      // The keys as the game saw them: Enter twice, then Q inside a held Space.
-      const held = new Set();
-      let launchFrame = null, enters = 0;
+      // The keys as the game saw them: Enter twice, Up and its release, then Q pressed inside a
+      // held Space, and Space let go while Q is held: the launch.
+      const keys = new Set();
+      let qInGuard = false, launchFrame = null, enters = 0, ups = 0;
       for (const line of recording.split('\n')) {
         const m = /^(\d+) (down|up) (\S+)$/.exec(line);
         if (!m) continue;
-        if (m[2] === 'down') held.add(m[3]); else held.delete(m[3]);
         if (m[2] === 'down' && m[3] === 'Enter') enters += 1;
-        if (m[2] === 'down' && m[3] === 'Q' && held.has('Space') && launchFrame === null) launchFrame = Number(m[1]);
+        if (m[3] === 'Up') ups += 1;
+        if (m[2] === 'down' && m[3] === 'Q' && keys.has('Space')) qInGuard = true;
+        if (m[2] === 'up' && m[3] === 'Space' && keys.has('Q') && launchFrame === null) launchFrame = Number(m[1]);
+        if (m[2] === 'down') keys.add(m[3]); else keys.delete(m[3]);
       }
-      check(enters >= 2 && launchFrame !== null,
-            `the taps pressed the game's keys: Enter ${enters} times, Q at frame ${launchFrame} with Space held (by Left Shift's place)`);
+      check(enters >= 2 && ups === 2 && qInGuard && launchFrame !== null,
+            `the taps pressed the game's keys: Enter ${enters} times, Up down and up, Q inside Space (by Left Shift's place), Space let go at frame ${launchFrame} with Q held`);
       if (launchFrame !== null) {
         const shotFrame = launchFrame + 12;
         const played = await t.runnerShot(recording, shotFrame, 'touch');
@@ -216,7 +245,7 @@ export async function phoneTests(t) {
       // A key hides the controls; the picture has the whole window again.
       await page.keyboard.press('Shift');
       await waitFor('the controls to hide', 10, () => page.evaluate(() =>
-        document.getElementById('touch').hidden && document.getElementById('canvas').getBoundingClientRect().height === innerHeight));
+        document.getElementById('touch').hidden && document.getElementById('canvas').offsetHeight === innerHeight));
       check(true, 'a key hides the touch controls and gives the picture the whole window');
     } catch (error) {
       check(false, `the touch session: ${error.message}`);
@@ -328,11 +357,6 @@ export async function phoneTests(t) {
       await page.click('#notice');
       await waitFor('frames offline', 60, () => page.evaluate(() => (globalThis.karuneoFrames?.count ?? 0) > 60));
       check(true, 'with the network off, a reload starts the game and it plays');
-      if (t.screenshots) {
-        await page.setViewport({ width: 960, height: 720 });
-        await sleep(500);
-        await page.screenshot({ path: path.join(t.screenshots, 'desktop.png') });
-      }
 
       // A newer build: downloaded beside the running one, said so, taken at the next start only.
       await new Promise((resolve) => server.listen(Number(new URL(origin).port), '127.0.0.1', resolve));
@@ -367,7 +391,25 @@ export async function phoneTests(t) {
           `${path.basename(opts.zip)} holds the site with index.html at its root (${names.length} files)`);
   }
 
+  // Pictures of the page on a desktop, for a look (KARUNEO_WEB_SCREENSHOTS).
+  async function desktopPicture() {
+    const browser = await launch(null);
+    try {
+      const page = await browser.newPage();
+      await page.goto(`${t.origin}/index.html`);
+      await waitFor('the page to load', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
+      await page.click('#notice');
+      await waitFor('the title', 60, () => page.evaluate(() => (globalThis.karuneoFrames?.count ?? 0) > 120));
+      await page.screenshot({ path: path.join(t.screenshots, 'desktop.png') });
+      await page.click('#settings-button');
+      await page.screenshot({ path: path.join(t.screenshots, 'desktop-settings.png') });
+    } finally {
+      await browser.close();
+    }
+  }
+
   log('phone: touch, settings, offline, the zip');
+  if (t.screenshots) await desktopPicture();
   zip();
   await touchSession();
   await settingsRules();
