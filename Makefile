@@ -23,7 +23,8 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	  apt="$$SUDO apt-get -o DPkg::Lock::Timeout=600"; \
+	  $$apt update -qq && DEBIAN_FRONTEND=noninteractive $$apt install -y -qq $$missing; \
 	fi
 
 configure: deps
@@ -115,7 +116,7 @@ web-serve: web
 test-web: web
 	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
 	  --zip build-web/karuneo-$(shell awk '/^project/ {print $$3; exit}' CMakeLists.txt)-web.zip \
-	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replays/*.replay tests/replay/*.replay tests/replay/sessions/*.replay)"
+	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replay/sessions/*.replay)"
 
 clean:
 	rm -rf build build-asan build-fuzz build-windows build-web

@@ -34,7 +34,7 @@ midi_test::Bytes SixteenChannelPiece() {
 
 void BM_RenderMusic(benchmark::State& state) {
   std::unique_ptr<host::Synth> synth =
-      host::Synth::Open("/usr/share/sounds/sf2/TimGM6mb.sf2", soft::kMixRate);
+      host::ChooseSynth("/usr/share/sounds/sf2/TimGM6mb.sf2", false, soft::kMixRate).synth;
   if (!synth) {
     state.SkipWithError("TimGM6mb.sf2 is not installed");
     return;

@@ -13,23 +13,29 @@ struct Folders {
 
 // What decides the folders of the real program.
 struct FolderQuery {
-  std::string working;        // the working directory
-  std::string executable;     // the program's own path; empty when unknown
-  std::string xdg_data_home;  // $XDG_DATA_HOME; empty when unset
-  std::string home;           // the user's home folder; empty when unknown
-  std::string data_option;    // --data; empty when not given
-  std::string save_option;    // --save; empty when not given
+  std::string working;     // the working directory
+  std::string executable;  // the program's own path; empty when unknown
+  std::string user_data;   // the user's data folder; empty when unknown
 };
 
-// A working directory that holds bmp/ keeps everything there, as a build's run folder does.
-// Otherwise the data is <exe>/../share/karuneo (an install, found from the program's own place so
-// that it can move) or the program's own folder when either holds bmp/, and the saves go to
-// $XDG_DATA_HOME/karuneo (an XDG_DATA_HOME that is not absolute is ignored), by default
-// ~/.local/share/karuneo. --data and --save override either.
+// The host's rules, from what the query found; each host documents its own. A working directory
+// that holds bmp/ keeps everything there, as a build's run folder (and the original game's folder)
+// does. Otherwise the data is found from the program's own place (Linux: <exe>/../share/karuneo,
+// or the program's folder; Windows: data\ beside the program, or the program's folder; the
+// browser: /data), and the saves go to the program's folder in the user's data folder.
 Folders ChooseFolders(const FolderQuery& query);
 
-// The query of this process: its working directory, its own path, its environment.
-FolderQuery QueryThisProcess(std::string data_option, std::string save_option);
+// The query of this process: its working directory, its own path, and the user's data folder
+// (Linux: $XDG_DATA_HOME when absolute, else ~/.local/share; Windows: %APPDATA%).
+FolderQuery QueryThisProcess();
+
+// --data and --save in place of the host's choice where given: the same on every host.
+inline Folders WithOptions(Folders folders, const std::string& data_option,
+                           const std::string& save_option) {
+  if (!data_option.empty()) folders.data = data_option;
+  if (!save_option.empty()) folders.save = save_option;
+  return folders;
+}
 
 // Empty when the save folder exists and can be written, or can be made; else why not, in one
 // line ("cannot write the save folder X: reason").

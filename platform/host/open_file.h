@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace host {
 
@@ -27,6 +28,12 @@ inline std::string OpenFailure(int error) {
 // in the system's code page on Windows, which would mangle any name outside ASCII.
 inline std::filesystem::path PathFromUtf8(const std::string& path) {
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+// A folder is there (anything in the way of telling counts as none).
+inline bool IsFolder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace host

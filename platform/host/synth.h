@@ -1,5 +1,6 @@
-// The music's synthesiser, rendering at the mixer's rate, and the hooks for its library's
-// messages. Used only on the audio thread once it is made.
+// The music's synthesiser: the one this host plays General MIDI on (Linux and the browser:
+// FluidSynth with a SoundFont; Windows: its own MIDI output). Chosen once by the performance
+// (platform/soft/music/performance.cpp), then used only on the audio thread (soft/music/port.h).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,6 @@ namespace host {
 
 class Synth {
  public:
-  // Null when the synthesiser cannot start or the SoundFont cannot be loaded.
-  static std::unique_ptr<Synth> Open(const std::string& soundfont_path, int sample_rate);
   virtual ~Synth() = default;
 
   // A channel message: status 0x80 to 0xEF and its data bytes.
@@ -22,12 +21,19 @@ class Synth {
   virtual void RenderAdd(float* out, int frames) = 0;
 };
 
-// The synthesiser's libraries may print on their own, from any thread. Their messages are kept
-// (once per process, from the first synthesiser on) until the game thread passes them on.
-void RouteLibraryMessages();
+struct SynthChoice {
+  std::unique_ptr<Synth> synth;          // null: the music is silent; the game plays the same
+  std::vector<std::string> debug_lines;  // what the choice said on the way, each ending in '\n'
+  std::string player_line;  // for stderr, when what the player named cannot be had; else empty
+};
 
-// Game thread: the messages kept so far, each one line ending in '\n' ("FluidSynth: ..."), and
-// how many more were left out since the last call.
-std::vector<std::string> TakeLibraryMessages(std::size_t& left_out);
+// The synthesiser at `sample_rate`. `soundfont`: a SoundFont named by the player (`chosen`) or a
+// test; empty: this host's own choice.
+SynthChoice ChooseSynth(const std::string& soundfont, bool chosen, int sample_rate);
+
+// Game thread: what the synthesiser's libraries printed since the last call (they may print on
+// their own, from any thread), each one line ending in '\n' ("FluidSynth: ..."), the last saying
+// how many more were left out when there were too many.
+std::vector<std::string> TakeLibraryMessages();
 
 }  // namespace host

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/sound_library_log.h"
+#include "platform/sdl/host/sound_library_log.h"
 #include "platform/soft/mixer.h"
 
 namespace platform::sdl {

@@ -12,10 +12,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/host/frame_wait.h"
 #include "platform/host/open_file.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/host/frame_wait.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/report.h"
@@ -122,9 +122,7 @@ class SdlBackend final : public Backend {
         .count();
   }
 
-  void Sleep(std::uint32_t milliseconds) override {
-    host::Sleep(milliseconds);
-  }
+  void Sleep(std::uint32_t milliseconds) override { host::Sleep(milliseconds); }
 
   void DebugOutput(const char* text_cp932) override { reporter_.Debug(text_cp932); }
 

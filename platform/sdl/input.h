@@ -23,8 +23,8 @@ class EventTranslator {
   // defaults of those virtual keys. Esc, Alt+Enter and F12 stay where they are. Empty: defaults.
   void SetKeys(const std::vector<std::pair<int, int>>& scancode_to_vk);
 
-  // Appends what `event` means to the game. Alt+Enter is kept from the game and sets
-  // toggle_requested() instead.
+  // Appends what `event` means to the game. Alt+Enter is kept from the game; TakeToggleRequest()
+  // tells of it instead.
   void Translate(const SDL_Event& event, std::vector<Event>& out);
 
   bool TakeToggleRequest() {

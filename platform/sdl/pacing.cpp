@@ -1,26 +1,16 @@
-// The 60 Hz flip: FrameSchedule's deadlines and FramePacer's wait for them (a sleep to just
-// before, then a spin whose margin follows the lateness seen), and the optional flip log.
+// The 60 Hz flip: FrameSchedule's deadlines, FramePacer's wait for them (the host's frame wait),
+// and the optional flip log.
 #include "platform/sdl/pacing.h"
 
 #include <time.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/host/frame_wait.h"
-#include "platform/host/timer_slack.h"
+#include "platform/sdl/host/frame_wait.h"
 
 namespace platform::sdl {
 namespace {
-
-timespec ToTimespec(std::int64_t nanos) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(nanos / kNanosPerSecond);
-  ts.tv_nsec = static_cast<long>(nanos % kNanosPerSecond);
-  return ts;
-}
 
 // The flip log, opened at the first flip; null when not asked for. A line at a time, so that a
 // reader can follow it while the game runs.
@@ -60,42 +50,9 @@ std::int64_t MonotonicNanos() {
   return std::int64_t{ts.tv_sec} * kNanosPerSecond + ts.tv_nsec;
 }
 
-void SpinMargin::Update(std::int64_t lateness) {
-  // Half as much again as the lateness seen, and a little more, covers its usual spread.
-  const std::int64_t wanted = std::min(kMaxNanos, lateness + lateness / 2 + 50'000);
-  if (wanted > margin_) {
-    margin_ += (wanted - margin_ + 3) / 4;  // rounded up, so that it gets there
-  } else {
-    margin_ = std::max({kMinNanos, wanted, margin_ - margin_ / 16});
-  }
-}
-
-void WaitUntil(std::int64_t deadline, SpinMargin& margin) {
-  if (host::WaitsForFrames()) {
-    host::WaitForFrame(deadline);
-    return;
-  }
-  static const bool slack_set = [] {
-    // A coarse timer slack would round the deadline; ask for the tightest wake-up.
-    host::AskForFineTimerSlack();
-    return true;
-  }();
-  (void)slack_set;
-  const std::int64_t wake = deadline - margin.nanos();
-  if (MonotonicNanos() < wake) {
-    const timespec ts = ToTimespec(wake);
-    // Interrupted by a signal: sleep on to the same absolute time.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-    margin.Update(MonotonicNanos() - wake);
-  }
-  while (MonotonicNanos() < deadline) {
-  }
-}
-
 std::int64_t FramePacer::Wait() {
   const std::int64_t deadline = schedule_.NextDeadline(MonotonicNanos());
-  WaitUntil(deadline, spin_);
+  host::WaitForFrame(deadline);
   if (std::FILE* log = FlipLog())
     std::fprintf(log, "%lld\n", static_cast<long long>(MonotonicNanos()));
   return deadline;

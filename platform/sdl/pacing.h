@@ -8,7 +8,8 @@
 // or a little below 60 Hz the deadline has then passed, so the clock adds no wait and the display
 // sets the beat, and it still never lets the game run faster than 60 a second. The wait is a sleep
 // to just before the deadline and a short spin for the rest, which holds the deadline to well
-// under a millisecond.
+// under a millisecond (the host's frame wait, platform/sdl/host/frame_wait.h; in the browser, the
+// page's next refresh).
 #pragma once
 
 #include <cstdint>
@@ -38,32 +39,8 @@ class FrameSchedule {
   std::int64_t resyncs_ = 0;
 };
 
-// How far short of a deadline a wait stops sleeping and spins: enough to cover how late the
-// scheduler has lately woken it, up to half a millisecond. A quiet machine wakes within a tenth of
-// a millisecond, and every tenth of a millisecond spun each frame costs 0.6% of a core; a single
-// late wake-up, most of which the 1 ms pacing goal absorbs anyway, is not worth a second of
-// spinning, so the margin follows a run of them rather than one.
-class SpinMargin {
- public:
-  static constexpr std::int64_t kMinNanos = 50'000;
-  static constexpr std::int64_t kMaxNanos = 500'000;  // past that, spinning buys little
-
-  std::int64_t nanos() const { return margin_; }
-  // `lateness`: how long after its wake-up time a sleep returned. A later wake-up moves the margin
-  // a quarter of the way toward what the next one as late would need; earlier ones narrow it by
-  // 1/16 a frame (about a sixth of a second to halve), never below what they need.
-  void Update(std::int64_t lateness);
-
- private:
-  std::int64_t margin_ = kMaxNanos;
-};
-
 // Nanoseconds of the monotonic clock.
 std::int64_t MonotonicNanos();
-// Returns at `deadline` (monotonic nanoseconds), or at once when it has passed; sleeps to
-// `margin` short of it and spins the rest, and tells `margin` how late the sleep woke.
-void WaitUntil(std::int64_t deadline, SpinMargin& margin);
-
 // For measuring the real program (bench/karuneo-cpu): with KARUNEO_FLIP_LOG=FILE in the
 // environment, every flip's return is appended to FILE, one line of monotonic nanoseconds each.
 class FramePacer {
@@ -71,11 +48,9 @@ class FramePacer {
   // Blocks until the next tick; returns the deadline it waited for.
   std::int64_t Wait();
   const FrameSchedule& schedule() const { return schedule_; }
-  const SpinMargin& spin_margin() const { return spin_; }
 
  private:
   FrameSchedule schedule_;
-  SpinMargin spin_;
 };
 
 }  // namespace platform::sdl

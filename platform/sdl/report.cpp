@@ -6,14 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/host/message_box.h"
+#include "platform/sdl/host/message_box.h"
 #include "platform/text.h"
 
 namespace platform::sdl {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::string DebugLine(std::string_view utf8) {
   std::string line(utf8);

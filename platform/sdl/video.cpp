@@ -2,7 +2,7 @@
 // software presenter that draws into it.
 #include "platform/sdl/video.h"
 
-#include "platform/host/video_driver.h"
+#include "platform/sdl/host/video_driver.h"
 
 namespace platform::sdl {
 

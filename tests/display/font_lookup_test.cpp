@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/font.h"
+#include "platform/host/default_face.h"
 #include "platform/soft/display/font.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,7 +47,10 @@ TEST(DefaultFont, UnifontJpThenUnifontAndNoSubstitute) {
         << "<dir>" << (dir / "fonts").string() << "</dir><cachedir>" << (dir / "cache").string()
         << "</cachedir></fontconfig>\n";
     setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
-    const std::string file = host::FindDefaultFontFile();
+    std::string problem;
+    const std::unique_ptr<host::GlyphFace> face = host::OpenDefaultFace(16, problem);
+    const std::string file = face ? face->source() : "";
+    EXPECT_EQ(face == nullptr, !problem.empty());
     EXPECT_EQ(file.empty() ? "" : fs::path(file).filename().string(), c.found);
   }
   unsetenv("FONTCONFIG_FILE");

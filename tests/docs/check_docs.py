@@ -23,7 +23,10 @@ and make targets; in their C++ examples, the calls, qualified names and constant
   the option must occur in a source.
 Lists that must be whole: HACKING names every header of platform/ in its section "The platform
 seam", of platform/host/ in "The hosts", every folder of tests in "Tests"; HACKING and the README
-name every fuzz target of fuzz/*.cmake in their "Fuzzing".
+name every fuzz target of fuzz/*.cmake in their "Fuzzing"; the README's "Layout" names every top
+folder and every folder of platform/, platform/host/ and dist/.
+Figures held to the tree: HACKING's pauses of the X-server tests of tests/sdl/ and tests/replay/
+(how long a key is held, how often a wait looks again, and each other fixed pause by its script).
 Not names: quoted texts (the system's own words), host paths ($VAR, ~, /usr, <save>/...), all-capital
 placeholders (FILE, N, PATH) and plain lower-case words.
 """
@@ -451,12 +454,91 @@ class Checker:
             for target in sorted(targets - spans):
                 self.Drift(doc, "the fuzz targets lack %s" % target)
 
+    def Layout(self):
+        """The README's layout names every top folder, and every folder of platform/,
+        platform/host/ and dist/."""
+        with open(os.path.join(self.tree.source, "README.md"), encoding="utf-8") as f:
+            text = f.read()
+        start = text.find("\n## Layout\n")
+        block = re.search(r"^```\n(.*?)^```", text[start:], re.S | re.M) if start >= 0 else None
+        if not block:
+            self.Drift("README.md", "its section Layout has no tree of the folders")
+            return
+        named = set(re.findall(r"(?<![\w.-])([a-z][a-z0-9_-]*)/", block.group(1)))
+        folders = {d for d in self.tree.dirs if "/" not in d and not d.startswith(".")}
+        for parent in ("platform", "platform/host", "dist"):
+            folders |= {d for d in self.tree.dirs if os.path.dirname(d) == parent}
+        for d in sorted(folders):
+            if os.path.basename(d) not in named:
+                self.Drift("README.md", "its layout lacks %s/" % d)
+
+    def Pauses(self):
+        """HACKING's fixed pauses of the X-server tests are the scripts' own: a key held for as
+        long as it says, polls as often as it says, and every other pause named with its script
+        and figures."""
+        doc = "docs/HACKING.md"
+        with open(os.path.join(self.tree.source, doc), encoding="utf-8") as f:
+            text = f.read()
+        paragraph = next((p for p in text.split("\n\n") if "The fixed pauses are" in p), "")
+        paragraph = " ".join(paragraph.split())
+        hold = re.search(r"([0-9.]+) to ([0-9.]+) s a key is held", paragraph)
+        poll = re.search(r"looking again every ([0-9.]+) to ([0-9.]+) s", paragraph)
+        if not (paragraph and hold and poll):
+            self.Drift(doc, "says no longer how long the X-server tests pause, hold keys and poll")
+            return
+        # The text after each script's name, up to the next name: the figures said for it.
+        said = {}
+        for m in re.finditer(r"`([^`]+\.sh)`([^`]*)", paragraph):
+            said[m.group(1)] = {float(n) for n in re.findall(r"\b(\d+(?:\.\d+)?) s\b", m.group(2))}
+        for f in self.tree.sources:
+            # The X-server tests and the helpers they source.
+            if f != "tests/lib.sh" and not (re.fullmatch(r"tests/(sdl|replay)/[^/]+\.sh", f) and
+                                            "xvfb_lib.sh" in self.tree.source_text[f]):
+                continue
+            fixed = set()
+            for kind, seconds in ScriptPauses(self.tree.source_text[f]):
+                low, high = (hold if kind == "hold" else poll).groups() if kind != "fixed" else (0, 0)
+                if kind != "fixed" and not float(low) <= seconds <= float(high):
+                    self.Drift(doc, "%s: a %s of %g s, not %s to %s s" % (
+                        f, "key held" if kind == "hold" else "poll", seconds, low, high))
+                elif kind == "fixed":
+                    fixed.add(seconds)
+            figures = said.get(f, said.get(os.path.basename(f)))
+            if fixed and figures is None:
+                self.Drift(doc, "the fixed pauses lack %s (%s s)" % (
+                    f, ", ".join("%g" % n for n in sorted(fixed))))
+            elif figures is not None and figures != fixed:
+                self.Drift(doc, "the fixed pauses of %s are %s s, not %s s" % (
+                    f, ", ".join("%g" % n for n in sorted(fixed)) or "none",
+                    ", ".join("%g" % n for n in sorted(figures))))
+
     def Placed(self, doc, name, path):
         name = " ".join(name.split())
         name = re.sub(r"\(.*$", "", name)
         if LooksLikePath(path) and " " not in path and IsIdentifier(name, True) and \
                 not LooksLikePath(name) and name not in ALLOWED_NAMES:
             self.InFile(doc, name, path)
+
+
+def ScriptPauses(text):
+    """(kind, seconds) for every `sleep N` of a shell script: "poll" inside a loop, "hold" between
+    an xdotool keydown and keyup on one line, else "fixed"."""
+    pauses = []
+    depth = 0
+    for line in text.split("\n"):
+        code = re.sub(r"'[^']*'|\"(?:[^\"\\]|\\.)*\"", "''", line)
+        code = re.sub(r"(^|\s)#.*$", "", code)
+        opens = len(re.findall(r"(?:^|[;&|])\s*(?:while|for|until)\s", code))
+        for m in re.finditer(r"\bsleep\s+([0-9]+(?:\.[0-9]+)?)\b", code):
+            if depth > 0 or opens > 0:
+                kind = "poll"
+            elif re.search(r"xdotool\b.*\bkeydown\b.*\bsleep\b.*\bkeyup\b", code):
+                kind = "hold"
+            else:
+                kind = "fixed"
+            pauses.append((kind, float(m.group(1))))
+        depth = max(0, depth + opens - len(re.findall(r"(?:^|[;\s])done\b", code)))
+    return pauses
 
 
 def CheckOpenings(tree):
@@ -514,6 +596,8 @@ def main():
             for doc in DOCS:
                 checker.Document(doc)
             checker.Coverage()
+            checker.Layout()
+            checker.Pauses()
             drifts += checker.drifts
         if args.only in (None, "openings"):
             drifts += CheckOpenings(tree)

@@ -1,6 +1,4 @@
 // Where the music's SoundFont is looked for when none is given.
-#include "platform/host/linux/soundfont_search.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/linux/soundfont_folders.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

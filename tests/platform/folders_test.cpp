@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,49 +40,92 @@ class FoldersTest : public ::testing::Test {
   fs::path root_;
 };
 
-host::FolderQuery Query(std::string working, std::string exe, std::string xdg, std::string home,
-                        std::string data = "", std::string save = "") {
-  return host::FolderQuery{working, exe, xdg, home, data, save};
-}
-
-TEST_F(FoldersTest, RunFolderInstallXdgAndOptions) {
+TEST_F(FoldersTest, RunFolderInstallUserDataAndOptions) {
+  const std::string user_data = At("home/.local/share");
   const std::string home_saves = At("home/.local/share/karuneo");
   struct Case {
     const char* what;
     host::FolderQuery query;
+    std::string data_option, save_option;
     std::string data, save;
   } cases[] = {
-      {"run folder", Query(At("build/run"), At("build/run/karuneo"), "", At("home")), "", ""},
+      {"run folder", {At("build/run"), At("build/run/karuneo"), user_data}, "", "", "", ""},
       {"run folder, installed program",
-       Query(At("build/run"), At("prefix/bin/karuneo"), "/xdg", At("home")), "", ""},
-      {"installed", Query(At("elsewhere"), At("prefix/bin/karuneo"), "", At("home")),
-       At("prefix/bin/../share/karuneo"), home_saves},
-      {"installed, XDG_DATA_HOME",
-       Query(At("elsewhere"), At("prefix/bin/karuneo"), "/xdg", At("home")),
-       At("prefix/bin/../share/karuneo"), "/xdg/karuneo"},
-      {"relative XDG_DATA_HOME is ignored",
-       Query(At("elsewhere"), At("prefix/bin/karuneo"), "xdg", At("home")),
-       At("prefix/bin/../share/karuneo"), home_saves},
+       {At("build/run"), At("prefix/bin/karuneo"), "/xdg"},
+       "",
+       "",
+       "",
+       ""},
+      {"installed",
+       {At("elsewhere"), At("prefix/bin/karuneo"), user_data},
+       "",
+       "",
+       At("prefix/bin/../share/karuneo"),
+       home_saves},
+      {"installed, another user data folder",
+       {At("elsewhere"), At("prefix/bin/karuneo"), "/xdg"},
+       "",
+       "",
+       At("prefix/bin/../share/karuneo"),
+       "/xdg/karuneo"},
       {"a run folder's program from elsewhere",
-       Query(At("elsewhere"), At("build/run/karuneo"), "", At("home")), At("build/run"),
+       {At("elsewhere"), At("build/run/karuneo"), user_data},
+       "",
+       "",
+       At("build/run"),
        home_saves},
-      {"no game anywhere", Query(At("elsewhere"), At("loose/bin/karuneo"), "", At("home")), "",
+      {"no game anywhere",
+       {At("elsewhere"), At("loose/bin/karuneo"), user_data},
+       "",
+       "",
+       "",
        home_saves},
-      {"no home either", Query(At("elsewhere"), "", "", ""), "", ""},
+      {"no user data folder either", {At("elsewhere"), "", ""}, "", "", "", ""},
       {"options in a run folder",
-       Query(At("build/run"), At("build/run/karuneo"), "", At("home"), "/d", "/s"), "/d", "/s"},
-      {"options when installed",
-       Query(At("elsewhere"), At("prefix/bin/karuneo"), "/xdg", At("home"), "/d", "/s"), "/d",
+       {At("build/run"), At("build/run/karuneo"), user_data},
+       "/d",
+       "/s",
+       "/d",
        "/s"},
-      {"only --save", Query(At("build/run"), At("build/run/karuneo"), "", At("home"), "", "s"), "",
-       "s"},
+      {"options when installed",
+       {At("elsewhere"), At("prefix/bin/karuneo"), "/xdg"},
+       "/d",
+       "/s",
+       "/d",
+       "/s"},
+      {"only --save", {At("build/run"), At("build/run/karuneo"), user_data}, "", "s", "", "s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const soft::Folders folders = host::ChooseFolders(c.query);
+    const soft::Folders folders =
+        host::WithOptions(host::ChooseFolders(c.query), c.data_option, c.save_option);
     EXPECT_EQ(fs::path(folders.data).lexically_normal(), fs::path(c.data).lexically_normal());
     EXPECT_EQ(folders.save, c.save);
   }
+}
+
+// The user's data folder of this process: $XDG_DATA_HOME when it is absolute (the XDG base
+// directories call any other value invalid), else ~/.local/share.
+TEST_F(FoldersTest, UserDataFolderFromTheEnvironment) {
+  const char* saved_xdg = std::getenv("XDG_DATA_HOME");
+  const std::string xdg_before = saved_xdg != nullptr ? saved_xdg : "";
+  const char* saved_home = std::getenv("HOME");
+  const std::string home_before = saved_home != nullptr ? saved_home : "";
+  setenv("HOME", At("home").c_str(), 1);
+  const std::pair<const char*, std::string> cases[] = {
+      {"/xdg", "/xdg"},
+      {"xdg", At("home/.local/share")},
+      {"", At("home/.local/share")},
+  };
+  for (const auto& [xdg, user_data] : cases) {
+    setenv("XDG_DATA_HOME", xdg, 1);
+    EXPECT_EQ(host::QueryThisProcess().user_data, user_data) << "XDG_DATA_HOME=" << xdg;
+  }
+  if (saved_xdg != nullptr)
+    setenv("XDG_DATA_HOME", xdg_before.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  setenv("HOME", home_before.c_str(), 1);
 }
 
 TEST_F(FoldersTest, AssetsToTheDataFolderEverythingElseToTheSaveFolder) {

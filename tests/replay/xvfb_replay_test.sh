@@ -1,8 +1,8 @@
 # A session played in a real X server with xdotool (title, story, menu, stage 1 with two launches
 # under the guard, Tab back to the title, the menu's Load with its waits, Esc), recorded with
-# --record. Then: played back headless, no digest differs, velno.dat comes out the same, and the
-# picture the window showed during the waits is the headless playback's of that frame; played
-# back in the window, it ends by itself with exit code 0 and leaves the folder's score file alone.
+# --record, then played back headless: no digest differs, velno.dat comes out the same, and the
+# picture the window showed during the waits is the headless playback's of that frame. (A kept
+# recording played back in the window is xvfb_window_playback_test.sh, which runs beside this.)
 # Every step waits for what the recording says (frames, lines), so a slow machine only takes
 # longer.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,14 +13,13 @@ fail_details() {
   echo "--- stderr (last lines)"; tail -n 5 "$WORK/err.log" 2>/dev/null
 }
 
-# Three copies of the game's folder: the live session, its headless and its window playback.
-for dir in live headless window; do
+# Two copies of the game's folder: the live session and its headless playback.
+for dir in live headless; do
   mkdir -p "$WORK/$dir"
   cp -r "$KARUNEO_RUN_DIR/bmp" "$KARUNEO_RUN_DIR/wave" "$KARUNEO_RUN_DIR/midi" "$WORK/$dir/"
   # A hi-score file (no wait when the title is left); no progress file, so Load waits.
   echo 0 >"$WORK/$dir/velno.dat"
 done
-echo 12345 >"$WORK/window/velno.dat"
 REC="$WORK/live.replay"
 
 # The frame of the last digest written so far, and of the last line matching $1.
@@ -99,15 +98,4 @@ echo "headless playback: no digest differs; velno.dat $(cat "$WORK/live/velno.da
   >"$WORK/compare.out" || { cat "$WORK/compare.out"; fail "the window's picture during the waits differs"; }
 echo "picture during the waits (frame $((wait_frame - 1))): $(tail -n 1 "$WORK/compare.out")"
 
-# Window playback: 60 frames a second, to the end by itself.
-start=$SECONDS
-(cd "$WORK/window" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --replay "$REC" \
-  >"$WORK/out.log" 2>"$WORK/err.log") &
-GAME_PID=$!
-wait_for_exit "$GAME_PID" 300 || fail "the window playback did not end"
-GAME_PID=
-[ "$EXIT_CODE" = 0 ] || fail "the window playback ended with $EXIT_CODE"
-if grep -q 'parts from the recording' "$WORK/err.log"; then fail "the window playback parted"; fi
-[ "$(cat "$WORK/window/velno.dat")" = 12345 ] || fail "the window playback wrote velno.dat"
-echo "window playback: ended by itself after $((SECONDS - start)) s, exit code 0"
 echo "PASS"

@@ -1,6 +1,7 @@
 // Where the picture lands on the output, and the 60 Hz schedule.
 #include <gtest/gtest.h>
 
+#include "platform/sdl/host/common/sleep_and_spin.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/pacing.h"
 
@@ -75,21 +76,66 @@ TEST(SdlFrameScheduleTest, SlightlyLateKeepsTheGridFarBehindStartsAfresh) {
   EXPECT_EQ(schedule.NextDeadline(now + 20 * kMs), now + 2 * kNanosPerSecond / 60);
 }
 
-TEST(SdlSpinMarginTest, NarrowsOnAQuietMachineAndFollowsARunOfLateWakeUps) {
+// What the margin must do, whatever its tuning: stay within its bounds, cover a steady lateness,
+// narrow to its floor when nothing is late, and widen for a run of late wake-ups, not one.
+TEST(SdlSpinMarginTest, StaysInBoundsCoversARunOfLateWakeUpsAndNarrowsWhenQuiet) {
+  using host::SpinMargin;
   constexpr std::int64_t kUs = 1'000;
+  constexpr int kSecond = 60;  // wake-ups, one a frame
   SpinMargin margin;
   // No wake-up seen yet: as wide as a busy machine needs.
   EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
-  for (int i = 0; i < 300; ++i) margin.Update(20 * kUs);
-  EXPECT_EQ(margin.nanos(), 80 * kUs);  // 20 late, half as much again, and 50 more
-  for (int i = 0; i < 300; ++i) margin.Update(0);
+
+  // Any lateness, from none to a stopped process: never outside the bounds.
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 20 * kSecond; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::int64_t lateness =
+        (seed >> 8) % 4 == 0 ? (seed >> 4) % (40 * kMs) : (seed >> 4) % 400'000;
+    margin.Update(lateness);
+    ASSERT_GE(margin.nanos(), SpinMargin::kMinNanos) << "after " << lateness;
+    ASSERT_LE(margin.nanos(), SpinMargin::kMaxNanos) << "after " << lateness;
+  }
+
+  // A steady lateness that spinning can cover is covered within a second, and the margin then
+  // holds still; one past the cap is met with the cap.
+  for (std::int64_t late : {0 * kUs, 20 * kUs, 100 * kUs, 300 * kUs, 30 * kMs}) {
+    SCOPED_TRACE(testing::Message() << late / kUs << " us late");
+    for (int i = 0; i < kSecond; ++i) margin.Update(late);
+    const std::int64_t settled = margin.nanos();
+    EXPECT_GE(settled, std::min(late, SpinMargin::kMaxNanos));
+    for (int i = 0; i < 10 * kSecond; ++i) margin.Update(late);
+    EXPECT_EQ(margin.nanos(), settled);
+  }
+
+  // On a quiet machine it narrows to its floor, gradually: a frame's narrowing is small.
+  for (int i = 0; i < kSecond; ++i) margin.Update(SpinMargin::kMaxNanos);
+  std::int64_t before = margin.nanos();
+  margin.Update(0);
+  EXPECT_LT(margin.nanos(), before);
+  EXPECT_GT(margin.nanos(), before / 2);
+  for (int i = 0; i < 10 * kSecond; ++i) {
+    before = margin.nanos();
+    margin.Update(0);
+    ASSERT_LE(margin.nanos(), before);
+  }
   EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos);
-  margin.Update(200 * kUs);  // one late wake-up: a quarter of the way to covering the next
-  EXPECT_EQ(margin.nanos(), SpinMargin::kMinNanos + (350 * kUs - SpinMargin::kMinNanos) / 4);
-  for (int i = 0; i < 60; ++i) margin.Update(200 * kUs);  // a run of them: covered
-  EXPECT_EQ(margin.nanos(), 350 * kUs);
-  for (int i = 0; i < 60; ++i) margin.Update(30 * kMs);  // a stopped process: no wider
-  EXPECT_EQ(margin.nanos(), SpinMargin::kMaxNanos);
+
+  // One late wake-up widens it, but does not cover the next one as late; a run of them does.
+  const std::int64_t late = 300 * kUs;
+  margin.Update(late);
+  EXPECT_GT(margin.nanos(), SpinMargin::kMinNanos);
+  EXPECT_LT(margin.nanos(), late);
+  for (int i = 0; i < kSecond; ++i) margin.Update(late);
+  EXPECT_GE(margin.nanos(), late);
+
+  // Wider for a later wake-up, from the same start.
+  SpinMargin less, more;
+  for (SpinMargin* m : {&less, &more})
+    for (int i = 0; i < kSecond; ++i) m->Update(0);
+  less.Update(100 * kUs);
+  more.Update(200 * kUs);
+  EXPECT_LT(less.nanos(), more.nanos());
 }
 
 TEST(SdlFramePacerTest, WaitReturnsAtTheDeadlineNotBefore) {

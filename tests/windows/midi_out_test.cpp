@@ -1,7 +1,7 @@
 // The MIDI output path against a recording device: the music port's sequencer driving the MIDI
 // output as Windows' synthesiser is driven, a short piece's messages in order at their frames, and
 // a stop at the next measure.
-#include "platform/host/common/midi_out.h"
+#include "platform/host/windows/midi_out.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,9 @@ struct Sent {
 class RecordingDevice final : public host::MidiOutDevice {
  public:
   explicit RecordingDevice(std::vector<Sent>& log) : log_(log) {}
-  void Short(std::int64_t frame, std::uint32_t message) override { log_.push_back({frame, message}); }
+  void Short(std::int64_t frame, std::uint32_t message) override {
+    log_.push_back({frame, message});
+  }
 
  private:
   std::vector<Sent>& log_;
@@ -67,7 +69,8 @@ TEST(MidiOut, APieceGoesOutInOrderAtItsFramesAndStopsAtTheNextMeasure) {
   // program, then a note on every beat of two measures, looped.
   Track t;
   t.TimeSignature(0, 4, 2).Event(0, {0xB0, 7, 100}).Event(0, {0xC0, 5});
-  for (int beat = 0; beat < 8; ++beat) t.On(0, 0, 60 + beat).Off(48, 0, 60 + beat).Event(48, {0xB0, 11, 90});
+  for (int beat = 0; beat < 8; ++beat)
+    t.On(0, 0, 60 + beat).Off(48, 0, 60 + beat).Event(48, {0xB0, 11, 90});
   t.End();
   std::vector<Sent> log;
   soft::music::MusicPort port(

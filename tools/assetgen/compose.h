@@ -24,7 +24,6 @@ class Song {
 
   uint32_t BarTicks() const { return beats_ * kDivision; }
   uint32_t EndTick() const { return BarTicks() * bars_; }
-  double Seconds() const { return bars_ * beats_ * 60.0 / bpm_; }
 
   // One chord per bar, tokens split by spaces; a comma splits a bar into equal parts ("Dm,E").
   void Chords(const std::string& symbols);

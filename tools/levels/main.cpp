@@ -99,7 +99,7 @@ std::optional<Level> MeasurePiece(const std::vector<std::uint8_t>& bytes,
                                   const std::string& soundfont) {
   std::optional<soft::music::Song> song = soft::music::ReadStandardMidiFile(bytes);
   if (!song) return std::nullopt;
-  auto synth = host::Synth::Open(soundfont, soft::kMixRate);
+  std::unique_ptr<host::Synth> synth = host::ChooseSynth(soundfont, false, soft::kMixRate).synth;
   if (!synth) return std::nullopt;
   const std::int64_t frames = song->tempo.SampleAt(song->length);
   auto shared = std::make_shared<const soft::music::Song>(std::move(*song));

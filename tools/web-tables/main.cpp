@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/font.h"
-#include "platform/host/glyphs.h"
+#include "platform/host/default_face.h"
 
 namespace {
 
@@ -96,8 +95,8 @@ int main(int argc, char** argv) {
     if (bytes.size() == 1)
       encoded.emplace_back(cp, static_cast<unsigned char>(bytes[0]));
     else if (bytes.size() == 2)
-      encoded.emplace_back(cp, static_cast<unsigned char>(bytes[0]) << 8 |
-                                   static_cast<unsigned char>(bytes[1]));
+      encoded.emplace_back(
+          cp, static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
   }
   std::vector<unsigned char> table = {'K', 'C', 'P', '9', '3', '2', 0, 1};
   Put32(table, static_cast<std::uint32_t>(decoded.size()));
@@ -118,11 +117,11 @@ int main(int argc, char** argv) {
   // Glyphs: what the desktop's glyph service gives for the default font at 16 pixels, for each
   // character of the code page, and the font's missing-glyph box for everything else (asked for
   // by a code point no font has).
-  const std::string font = host::FindDefaultFontFile();
-  std::unique_ptr<host::GlyphFace> face = font.empty() ? nullptr : host::GlyphFace::Open(font, 16);
+  std::string problem;
+  std::unique_ptr<host::GlyphFace> face = host::OpenDefaultFace(16, problem);
   if (!face) {
     std::fprintf(stderr, "karuneo-web-tables: cannot load the default font (%s)\n",
-                 font.empty() ? "Unifont is not installed" : font.c_str());
+                 problem.c_str());
     return 1;
   }
   std::set<char32_t> wanted;

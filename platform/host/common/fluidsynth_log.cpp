@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/synth.h"
+#include "platform/host/common/fluidsynth_synth.h"
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
@@ -92,12 +92,13 @@ void RouteLibraryMessages() {
   });
 }
 
-std::vector<std::string> TakeLibraryMessages(std::size_t& left_out) {
+std::vector<std::string> TakeLibraryMessages() {
   Kept& kept = TheKept();
   std::vector<std::string> lines;
   std::lock_guard lock(kept.mutex);
   lines.swap(kept.lines);
-  left_out = kept.left_out;
+  if (kept.left_out > 0)
+    lines.push_back("FluidSynth: " + std::to_string(kept.left_out) + " more messages left out\n");
   kept.left_out = 0;
   return lines;
 }

@@ -1,10 +1,13 @@
-// The music's synthesiser on FluidSynth, with a General MIDI SoundFont.
+// The music's synthesiser on FluidSynth, with a General MIDI SoundFont: the first of the host's
+// candidates that loads.
+#include "platform/host/common/fluidsynth_synth.h"
+
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
-
-#include "platform/host/synth.h"
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
@@ -56,9 +59,14 @@ class FluidSynth final : public Synth {
   std::vector<float> scratch_;
 };
 
-}  // namespace
+// A debug line of plain ASCII, whatever bytes a path holds.
+std::string Ascii(std::string line) {
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return line;
+}
 
-std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path, int sample_rate) {
+std::unique_ptr<Synth> OpenFluidSynth(const std::string& soundfont_path, int sample_rate) {
   RouteLibraryMessages();
   auto handles = std::make_unique<Handles>();
   handles->settings = new_fluid_settings();
@@ -77,6 +85,36 @@ std::unique_ptr<Synth> Synth::Open(const std::string& soundfont_path, int sample
   fluid_synth_set_interp_method(handles->synth, -1, FLUID_INTERP_LINEAR);
   if (fluid_synth_sfload(handles->synth, soundfont_path.c_str(), 1) == FLUID_FAILED) return nullptr;
   return std::make_unique<FluidSynth>(std::move(handles));
+}
+
+}  // namespace
+
+SynthChoice ChooseFluidSynth(const std::vector<std::string>& candidates, bool chosen,
+                             int sample_rate) {
+  SynthChoice choice;
+  const auto pass_on = [&choice] {
+    for (std::string& line : TakeLibraryMessages()) choice.debug_lines.push_back(std::move(line));
+  };
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    // What is there but is not a regular file (a FIFO would block the game in FluidSynth's own
+    // open) is not handed to it; a missing file is, so that FluidSynth says why.
+    std::error_code no_status;
+    const auto status = std::filesystem::status(candidates[i], no_status);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+      choice.synth = OpenFluidSynth(candidates[i], sample_rate);
+    pass_on();
+    if (choice.synth) return choice;
+    const bool last = i + 1 == candidates.size();
+    choice.debug_lines.push_back(Ascii("Music: cannot load the SoundFont " + candidates[i] +
+                                       (last ? ", music is silent\n" : "\n")));
+  }
+  if (candidates.empty())
+    choice.debug_lines.push_back("Music: no SoundFont found, music is silent\n");
+  // The player named this file: tell them, not only the debug output.
+  if (chosen && !candidates.empty())
+    choice.player_line =
+        "karuneo: cannot load the SoundFont " + candidates.front() + "; the music is silent\n";
+  return choice;
 }
 
 void FluidSynth::Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {

@@ -9,18 +9,11 @@
 #include <system_error>
 
 #include "platform/host/folders.h"
+#include "platform/host/open_file.h"
 
 namespace host {
-namespace {
 
 namespace fs = std::filesystem;
-
-bool IsDirectory(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
-}  // namespace
 
 std::string CheckSaveFolder(const std::string& folder) {
   if (folder.empty()) return "";
@@ -40,7 +33,7 @@ std::string CheckSaveFolder(const std::string& folder) {
   const std::string what =
       (probe == wanted ? "cannot write the save folder " : "cannot make the save folder ") + folder;
   if (why) return "cannot use the save folder " + folder + ": " + why.message();
-  if (!IsDirectory(probe)) return what + ": " + probe.string() + " is not a folder";
+  if (!IsFolder(probe)) return what + ": " + probe.string() + " is not a folder";
   if (::access(probe.c_str(), W_OK | X_OK) != 0) return what + ": " + std::strerror(errno);
   // The parts still to be made must be names the file system takes.
   const long longest = ::pathconf(probe.c_str(), _PC_NAME_MAX);
@@ -55,10 +48,10 @@ std::string MakeFolders(const std::string& folder) {
   fs::path path;
   for (const fs::path& part : fs::path(folder)) {
     path /= part;
-    if (part.empty() || IsDirectory(path)) continue;
+    if (part.empty() || IsFolder(path)) continue;
     // New folders are the user's own, as the XDG base directories want.
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
-    if (!IsDirectory(path)) return path.string() + " is not a folder";
+    if (!IsFolder(path)) return path.string() + " is not a folder";
   }
   return "";
 }

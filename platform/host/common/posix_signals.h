@@ -3,7 +3,7 @@
 
 namespace host {
 
-// SIGXFSZ ignored from the first file opened for writing on (see open_file.cpp).
+// SIGXFSZ ignored from the first file opened for writing on (see posix_open_file.cpp).
 void IgnoreFileSizeSignal();
 
 }  // namespace host

@@ -9,19 +9,13 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-Folders ChooseFolders(const FolderQuery& query) {
-  Folders folders{"/data", "/save"};
-  if (!query.data_option.empty()) folders.data = query.data_option;
-  if (!query.save_option.empty()) folders.save = query.save_option;
-  return folders;
-}
+// The page's own places: there is no program file and no user folder to look at.
+Folders ChooseFolders(const FolderQuery&) { return Folders{"/data", "/save"}; }
 
-FolderQuery QueryThisProcess(std::string data_option, std::string save_option) {
+FolderQuery QueryThisProcess() {
   FolderQuery query;
   std::error_code error;
   query.working = fs::current_path(error).string();
-  query.data_option = std::move(data_option);
-  query.save_option = std::move(save_option);
   return query;
 }
 

@@ -4,11 +4,13 @@
 #include "platform/host/folders.h"
 
 #include <windows.h>
+// after windows.h, which it needs
 #include <shlobj.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host/open_file.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {
@@ -21,11 +23,6 @@ using windows::Wide;
 fs::path PathOf(const std::string& utf8) { return fs::path(Wide(utf8)); }
 std::string Utf8Of(const fs::path& path) { return Narrow(path.wstring()); }
 
-bool IsDirectory(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
 std::string KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
   std::string out;
@@ -36,40 +33,35 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 
 }  // namespace
 
-// On Windows `home` holds the roaming application data folder (%APPDATA%); `xdg_data_home` is
-// not used.
 Folders ChooseFolders(const FolderQuery& query) {
   Folders folders;
-  const bool classic = !query.working.empty() && IsDirectory(PathOf(query.working) / "bmp");
+  const bool classic = !query.working.empty() && IsFolder(PathOf(query.working) / "bmp");
   if (!classic) {
     if (!query.executable.empty()) {
       const fs::path folder = PathOf(query.executable).parent_path();
-      if (IsDirectory(folder / "data" / "bmp"))
+      if (IsFolder(folder / "data" / "bmp"))
         folders.data = Utf8Of(folder / "data");
-      else if (IsDirectory(folder / "bmp"))
+      else if (IsFolder(folder / "bmp"))
         folders.data = Utf8Of(folder);
     }
-    if (!query.home.empty()) folders.save = Utf8Of(PathOf(query.home) / "Karuneo");
+    if (!query.user_data.empty()) folders.save = Utf8Of(PathOf(query.user_data) / "Karuneo");
   }
-  if (!query.data_option.empty()) folders.data = query.data_option;
-  if (!query.save_option.empty()) folders.save = query.save_option;
   return folders;
 }
 
-FolderQuery QueryThisProcess(std::string data_option, std::string save_option) {
+FolderQuery QueryThisProcess() {
   FolderQuery query;
   std::error_code error;
   query.working = Utf8Of(fs::current_path(error));
   std::wstring exe(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
   if (n > 0 && n < exe.size()) query.executable = Narrow(exe.substr(0, n));
-  query.home = KnownFolder(FOLDERID_RoamingAppData);
-  if (query.home.empty()) {
+  // The roaming application data folder (%APPDATA%).
+  query.user_data = KnownFolder(FOLDERID_RoamingAppData);
+  if (query.user_data.empty()) {
     if (const wchar_t* app_data = _wgetenv(L"APPDATA"); app_data != nullptr && *app_data != L'\0')
-      query.home = Narrow(app_data);
+      query.user_data = Narrow(app_data);
   }
-  query.data_option = std::move(data_option);
-  query.save_option = std::move(save_option);
   return query;
 }
 
@@ -81,7 +73,7 @@ std::string CheckSaveFolder(const std::string& folder) {
   while (!fs::exists(probe, error) && probe.has_relative_path()) probe = probe.parent_path();
   const std::string what =
       (probe == wanted ? "cannot write the save folder " : "cannot make the save folder ") + folder;
-  if (!IsDirectory(probe)) return what + ": " + Utf8Of(probe) + " is not a folder";
+  if (!IsFolder(probe)) return what + ": " + Utf8Of(probe) + " is not a folder";
   // Whether a file can be made there is known only by making one.
   const fs::path test = probe / L".karuneo-write-test";
   HANDLE file = CreateFileW(test.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -100,10 +92,10 @@ std::string MakeFolders(const std::string& folder) {
   fs::path path;
   for (const fs::path& part : PathOf(folder)) {
     path /= part;
-    if (part.empty() || !path.has_relative_path() || IsDirectory(path)) continue;
+    if (part.empty() || !path.has_relative_path() || IsFolder(path)) continue;
     if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
       return windows::ErrorText(GetLastError());
-    if (!IsDirectory(path)) return Utf8Of(path) + " is not a folder";
+    if (!IsFolder(path)) return Utf8Of(path) + " is not a folder";
   }
   return "";
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/host/windows/replace_file.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {

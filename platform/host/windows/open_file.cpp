@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/host/windows/replace_file.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {

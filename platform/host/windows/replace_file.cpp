@@ -13,12 +13,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cwctype>
 #include <mutex>
 #include <set>
-#include <cwctype>
 #include <thread>
 
 #include "platform/host/open_file.h"
+#include "platform/host/windows/replace_file.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {
@@ -69,10 +70,9 @@ void Copy(HANDLE pipe, HANDLE temporary, std::wstring temporary_name, std::wstri
   whole = CloseHandle(temporary) != 0 && whole;
   if (whole) {
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool replaced =
-        attributes != INVALID_FILE_ATTRIBUTES &&
-        ReplaceFileW(target.c_str(), temporary_name.c_str(), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+    const bool replaced = attributes != INVALID_FILE_ATTRIBUTES &&
+                          ReplaceFileW(target.c_str(), temporary_name.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
     whole = replaced || MoveFileExW(temporary_name.c_str(), target.c_str(),
                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }

@@ -13,8 +13,4 @@ std::string Narrow(const std::wstring& utf16);
 // The text of a Windows error code, in one line.
 std::string ErrorText(unsigned long code);
 
-// Waits until every save of this file that is still being written is on disk, so whatever opens
-// it next sees it whole (replace_file.cpp).
-void WaitForSave(const std::string& path);
-
 }  // namespace host::windows

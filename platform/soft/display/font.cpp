@@ -3,7 +3,7 @@
 #include "platform/soft/display/font.h"
 
 #include "platform/debug.h"
-#include "platform/host/font.h"
+#include "platform/host/default_face.h"
 #include "platform/soft/display/display_control.h"
 
 namespace soft::detail {
@@ -35,11 +35,14 @@ void Font::SetPath(std::string path) {
 bool Font::Ready() {
   if (tried_) return ft_ != nullptr;
   tried_ = true;
-  const std::string path = path_.empty() ? host::FindDefaultFontFile() : path_;
-  std::unique_ptr<host::GlyphFace> face = host::GlyphFace::Open(path, kPixelSize);
+  std::unique_ptr<host::GlyphFace> face;
+  if (path_.empty()) {
+    face = host::OpenDefaultFace(kPixelSize, problem_);
+  } else {
+    face = host::OpenFaceFile(path_, kPixelSize);
+    if (!face) problem_ = "cannot load the font " + path_;
+  }
   if (!face) {
-    problem_ = path.empty() ? "no font (Unifont JP or Unifont) is known to fontconfig"
-                            : "cannot load the font " + path;
     if (!reported_) {
       reported_ = true;
       const std::string line = "karuneo: " + problem_ + "; text is not drawn\n";

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/host/glyphs.h"
+#include "platform/host/default_face.h"
 
 namespace soft::detail {
 

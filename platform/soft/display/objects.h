@@ -48,12 +48,8 @@ class SoftSurface final : public DirectDrawSurface {
   int bpp() const { return bpp_; }
   int bytes_per_pixel() const { return bpp_ / 8; }
   std::size_t pitch() const { return pitch_; }
-  bool has_key() const { return has_key_; }
   std::uint32_t key() const { return key_; }
   SoftPalette* palette() const { return palette_; }
-  bool is_primary() const { return back_ != nullptr; }
-  // The device context handed out by GetDC went away with its surface or was released.
-  void ForgetDc() { dc_ = nullptr; }
 
   // Bytes for a surface, or 0 when the size is zero, negative or too large to hold.
   static std::size_t BytesFor(std::int64_t width, std::int64_t height, int bpp);

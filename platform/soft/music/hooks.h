@@ -9,7 +9,7 @@
 namespace soft {
 
 // The SoundFont that the next default port loads. Empty, as at the start: the first one that
-// loads of those the host offers (platform/host/soundfont.h). A path: that file
+// loads of those the host offers (host::ChooseSynth, platform/host/synth.h). A path: that file
 // alone; `chosen` marks the player's own choice (--soundfont), and a chosen file that cannot be
 // loaded is also told on stderr, not only in debug output.
 void SetSoundFontPath(std::string path, bool chosen = false);

@@ -1,14 +1,12 @@
-// The performance: Init opens the host's synthesiser on the first SoundFont that loads and its
-// port; PlaySegment and Stop post to the port; the library's messages become debug lines.
+// The performance: Init opens the host's synthesiser (host::ChooseSynth) and its port; PlaySegment
+// and Stop post to the port; the library's messages become debug lines.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/debug.h"
-#include "platform/host/soundfont.h"
 #include "platform/host/synth.h"
 #include "platform/soft/faults.h"
 #include "platform/soft/mixer.h"
@@ -18,53 +16,18 @@
 namespace soft::music {
 namespace {
 
-// A debug line of plain ASCII, whatever bytes a path holds.
-void Report(std::string line) {
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  OutputDebugStringA(line.c_str());
-}
-
 // What the synthesiser's libraries said, as debug lines.
 void PassOnLibraryMessages() {
-  std::size_t left_out = 0;
-  for (const std::string& line : host::TakeLibraryMessages(left_out))
-    OutputDebugStringA(line.c_str());
-  if (left_out > 0) {
-    const std::string more =
-        "FluidSynth: " + std::to_string(left_out) + " more messages left out\n";
-    OutputDebugStringA(more.c_str());
-  }
+  for (const std::string& line : host::TakeLibraryMessages()) OutputDebugStringA(line.c_str());
 }
 
-// The given SoundFont, or the first of those found that loads. Null: the music is silent, and the
-// game plays the same either way.
+// The host's synthesiser, on the given SoundFont or its own choice. Null: the music is silent, and
+// the game plays the same either way.
 std::unique_ptr<host::Synth> OpenSynth() {
-  const std::string given = SoundFontPath();
-  const std::vector<std::string> candidates =
-      given.empty() ? host::SoundFontCandidates() : std::vector<std::string>{given};
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    // What is there but is not a regular file (a FIFO would block the game in the synthesiser's
-    // own open) is not handed to the synthesiser; a missing file is, so its library says why.
-    std::error_code no_status;
-    const auto status = std::filesystem::status(candidates[i], no_status);
-    std::unique_ptr<host::Synth> synth =
-        std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
-            ? nullptr
-            : host::Synth::Open(candidates[i], kMixRate);
-    PassOnLibraryMessages();
-    if (synth) return synth;
-    const bool last = i + 1 == candidates.size();
-    Report("Music: cannot load the SoundFont " + candidates[i] +
-           (last ? ", music is silent\n" : "\n"));
-  }
-  if (candidates.empty()) Report("Music: no SoundFont found, music is silent\n");
-  if (SoundFontChosen()) {
-    // The player named this file: tell them, not only the debug output.
-    std::fprintf(stderr, "karuneo: cannot load the SoundFont %s; the music is silent\n",
-                 given.c_str());
-  }
-  return nullptr;
+  host::SynthChoice choice = host::ChooseSynth(SoundFontPath(), SoundFontChosen(), kMixRate);
+  for (const std::string& line : choice.debug_lines) OutputDebugStringA(line.c_str());
+  if (!choice.player_line.empty()) std::fputs(choice.player_line.c_str(), stderr);
+  return std::move(choice.synth);
 }
 
 }  // namespace

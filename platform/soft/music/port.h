@@ -19,8 +19,6 @@ class MusicPort final : public AudioSource {
   explicit MusicPort(std::unique_ptr<host::Synth> synth);
   ~MusicPort() override;
 
-  bool has_synth() const { return synth_ != nullptr; }
-
   // Game thread.
   void Play(PlayRequest request);
   void Stop(bool at_measure);
