@@ -223,7 +223,7 @@ export async function phoneTests(t) {
           const m = /^(\d+) (\S+)/.exec(line);
           if (!m) return true;
           return !/^\d+ (down|up) Q$/.test(line) && !(m[2] === 'digest' && Number(m[1]) > launchFrame);
-        }).join('\n');
+        }).join('\n').replace(/\n*$/, `\n${shotFrame + 1} end\n`);  // as long as the shot needs
         const still = await t.runnerShot(without, shotFrame, 'touch-without');
         let seen = 0, box = { x0: 640, y0: 480, x1: -1, y1: -1 };
         if (played.png && still.png) {
