@@ -219,11 +219,14 @@ export async function phoneTests(t) {
         const played = await t.runnerShot(recording, shotFrame, 'touch');
         check(played.code === 0, `the touch session plays back headless with exit code 0 (${played.code}${played.stderr ? `: ${played.stderr.trim().split('\n').pop()}` : ''})`);
         // The same session without the launch: the pictures differ only where the fireball flies.
-        const without = recording.split('\n').filter((line) => {
+        const kept = recording.split('\n').filter((line) => {
           const m = /^(\d+) (\S+)/.exec(line);
-          if (!m) return true;
+          if (!m) return line !== '';
           return !/^\d+ (down|up) Q$/.test(line) && !(m[2] === 'digest' && Number(m[1]) > launchFrame);
-        }).join('\n').replace(/\n*$/, `\n${shotFrame + 1} end\n`);  // as long as the shot needs
+        });
+        // It ends no sooner than the picture is taken.
+        const lastKept = Math.max(0, ...kept.map((line) => parseInt(line, 10)).filter((n) => n >= 0));
+        const without = `${kept.join('\n')}\n${Math.max(lastKept, shotFrame) + 1} end\n`;
         const still = await t.runnerShot(without, shotFrame, 'touch-without');
         let seen = 0, box = { x0: 640, y0: 480, x1: -1, y1: -1 };
         if (played.png && still.png) {
