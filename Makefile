@@ -6,7 +6,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
         xvfb xdotool x11-apps libgl1-mesa-dri \
-        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian
+        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian gettext
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
@@ -70,15 +70,14 @@ windows-deps:
 	@mkdir -p build-windows && JOBS=$(JOBS) dist/windows/cross-deps.sh >build-windows/prefixes.tmp \
 	  && mv build-windows/prefixes.tmp build-windows/prefixes
 
-# build-windows/: karuneo.exe and karuneo-headless.exe in run/, then the zip and the installer.
+# build-windows/: karuneo.exe and karuneo-headless.exe in run/, then CPack's zip and installer.
 # The pictures, sounds, music and icons are the native build's (they are generated at build time).
 windows: build windows-deps
 	cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build \
 	  "-DKARUNEO_WINDOWS_PREFIXES=$$(paste -sd';' build-windows/prefixes)"
 	cmake --build build-windows -j $(JOBS)
-	dist/windows/pack.sh build-windows build \
-	  $$(sed -n 's/^project(karuneo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt) $$(cat build-windows/prefixes)
+	cmake --build build-windows --target package
 
 # The Windows programs under Wine, in a private X display and a fresh Wine prefix.
 test-windows: windows

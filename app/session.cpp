@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/replay_hooks.h"
 #include "platform/replay/replay.h"
+#include "platform/texts.h"
 
 namespace app {
 
@@ -23,17 +24,28 @@ int RunSession(const Session& session) {
     }
   }
 
+  // The texts' language, before anything can show one: a replay plays in its own.
+  std::string language = session.language;
+  if (replay_file) language = replay_file->language;
+  if (!platform::SetTextLanguage(language)) {
+    std::fprintf(stderr, "%s: %s: played in language '%s', which this program does not have\n",
+                 program, session.replay_path.c_str(), language.c_str());
+    return kReplayFileExitCode;
+  }
+  replay::GameHooks hooks = ReplayHooks();
+  hooks.language = language;
+
   if (session.install) session.install(replay_file.has_value());
 
   // Replays: the recorder or the player wraps the backend just installed.
   replay::Player* player = nullptr;
   replay::Recorder* recorder = nullptr;
   if (replay_file) {
-    player = replay::Player::Start(std::move(*replay_file), ReplayHooks(),
+    player = replay::Player::Start(std::move(*replay_file), hooks,
                                    {session.program, session.replay_path, session.keep_saves});
   } else if (!session.record_path.empty()) {
     std::string error;
-    recorder = replay::Recorder::Start(session.record_path, session.program, ReplayHooks(), error);
+    recorder = replay::Recorder::Start(session.record_path, session.program, hooks, error);
     if (recorder == nullptr) {
       std::fprintf(stderr, "%s: %s\n", program, error.c_str());
       return kReplayFileExitCode;

@@ -16,6 +16,8 @@ struct Session {
   std::string replay_path;  // plays this replay back
   std::string record_path;  // records the session into this file (when no replay plays)
   bool keep_saves = false;  // a played-back session writes its score files as a live one
+  // The texts' language ("ja", "en"). A replay plays in its own.
+  std::string language = "ja";
   // Installs the program's backend and what goes with it; told whether a replay will play.
   std::function<void(bool replaying)> install;
   // After the game, with the exit code so far; returns the program's. Not called when the
@@ -24,7 +26,8 @@ struct Session {
 };
 
 // Returns the program's exit code: kReplayFileExitCode for a replay or recording that cannot be
-// had, else the game's, the player's 3 for a playback that parted, or 1 for a lost recording.
+// had (or a replay in a language the program does not have), else the game's, the player's 3 for a
+// playback that parted, or 1 for a lost recording.
 int RunSession(const Session& session);
 
 }  // namespace app

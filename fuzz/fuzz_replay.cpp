@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   // Written out in frame order: each frame's records, then its digest.
-  std::string out = replay::HeaderLine(first->start_seconds) + "\n";
+  std::string out = replay::HeaderLine(first->start_seconds, first->language) + "\n";
   auto digest = first->digests.begin();
   for (const Record& record : first->records) {
     for (; digest != first->digests.end() && digest->first < record.frame; ++digest)
@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto second = replay::Parse(out, error);
   if (!second || second->start_seconds != first->start_seconds ||
-      second->records.size() != first->records.size() || second->digests != first->digests ||
-      second->end_frame != first->end_frame || second->last_frame != first->last_frame)
+      second->language != first->language || second->records.size() != first->records.size() ||
+      second->digests != first->digests || second->end_frame != first->end_frame ||
+      second->last_frame != first->last_frame)
     std::abort();
   for (std::size_t i = 0; i < first->records.size(); ++i)
     if (!Same(first->records[i], second->records[i])) std::abort();

@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "game/keys.h"
 #include "gfx/gfx.h"
-#include "platform/text.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -27,9 +27,12 @@ void DrawBackground() {
 
 void DrawStatusTexts() {
   GameStateRecord& g = GameState;
-  static const char* const stage_format = Cp932("ステージ%d");
-  static const char* const random_stage = Cp932("ランダムステージ");
-  static const char* const status_format = Cp932("制限時間： %2d　 悪魔残り： %2d 体");
+  // TRANSLATORS: the stage name at the left of the status bar; it must end before x 155.
+  const char* const stage_format = Tr("ステージ%d");
+  // TRANSLATORS: the random stage's name, in the same place as "Stage %d".
+  const char* const random_stage = Tr("ランダムステージ");
+  // TRANSLATORS: time left and devils left, from x 370 to the bar's right end at x 640.
+  const char* const status_format = Tr("制限時間： %2d　 悪魔残り： %2d 体");
   if (g.iStage == 0)
     std::snprintf(g.szStageText, sizeof g.szStageText, "%s", random_stage);
   else

@@ -5,7 +5,7 @@
 #include "game/keys.h"
 #include "gfx/gfx.h"
 #include "platform/clock.h"
-#include "platform/text.h"
+#include "platform/texts.h"
 #include "sound/sound.h"
 
 namespace {
@@ -15,12 +15,9 @@ constexpr int kStorySize = 100;
 // The story in a 100-byte array whose remaining bytes are zero.
 const char* Story() {
   static char story[kStorySize] = {};
-  static const bool filled = [] {
-    std::strncpy(story, Cp932("私ノ名前ハ「ナディ」。「キース」よ。悪魔ヲ殲滅セヨ"),
-                 kStorySize - 1);
-    return true;
-  }();
-  (void)filled;
+  // TRANSLATORS: typed two bytes a frame at (50, 50): at most 50 bytes, so that it is whole in
+  // the same 25 frames and stands as long; a double-byte character must start at an even byte.
+  std::strncpy(story, Tr("私ノ名前ハ「ナディ」。「キース」よ。悪魔ヲ殲滅セヨ"), kStorySize - 1);
   return story;
 }
 

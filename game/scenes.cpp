@@ -3,7 +3,7 @@
 #include "game/keys.h"
 #include "gfx/gfx.h"
 #include "music/music.h"
-#include "platform/text.h"
+#include "platform/texts.h"
 #include "sound/sound.h"
 
 namespace {
@@ -82,7 +82,8 @@ void Game::StageClearScene() {
 
 void Game::EndingScene() {
   GameStateRecord& g = GameState;
-  static const char* const credit = Cp932("総合作成：ミルダス");
+  // TRANSLATORS: the ending's credit line at (250, 240); the name is a name.
+  const char* const credit = Tr("総合作成：ミルダス");
   // The banner grows up and to the left; its counters carry over to the next ending of the run.
   DDBltKey(lpBackBuffer, 250 - g.iEndingGrowX, 150 - g.iEndingGrowY, 165 + g.iEndingGrowX,
            32 + g.iEndingGrowY, lpCongra, 0, 0, 165, 32);

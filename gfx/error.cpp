@@ -5,6 +5,7 @@
 #include "gfx/gfx.h"
 #include "gfx/line_format.h"
 #include "platform/debug.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -135,5 +136,10 @@ void DDError(const char* label, HRESULT code) {
   gfx::FormatLine(line, sizeof(line), "DirectDraw Error code| %s | %s\n",
                   {DDErrorName(code), label});
   OutputDebugStringA(line);
+  // The box names the step in the player's language; the debug line keeps the caller's label.
+  const char* box_label = TrCp932(label);
+  if (box_label != label)
+    gfx::FormatLine(line, sizeof(line), "DirectDraw Error code| %s | %s\n",
+                    {DDErrorName(code), box_label});
   MessageBoxA(hWndDD, line, "DirectDraw Error !!", MB_OK);
 }

@@ -9,6 +9,7 @@
 #include "gfx/line_format.h"
 #include "platform/debug.h"
 #include "platform/text.h"
+#include "platform/texts.h"
 #include "platform/window.h"
 
 DirectDrawSurface* tblSurface[kSurfaceSlots] = {};
@@ -24,7 +25,9 @@ constexpr std::size_t kRegisteredLineBytes = 100;
 
 HWND OwnerWindow() { return owner_window != nullptr ? *owner_window : nullptr; }
 
-const char* RegistryErrorCaption() { return Cp932("サーフェス・登録エラー!!"); }
+// The boxes speak the player's language; the debug lines stay as they are.
+// TRANSLATORS: the caption of the registry's two boxes when a bitmap cannot be registered.
+const char* RegistryErrorCaption() { return Tr("サーフェス・登録エラー!!"); }
 
 // A registration that cannot go on ends the game: everything goes, the user is told, and the
 // quit message is posted. The caller still returns normally.
@@ -52,8 +55,7 @@ void DDRegisterSurface(DirectDrawSurface** lplpSurface, const char* file) {
   if (lplpSurface == nullptr) return;
   if (*lplpSurface != nullptr) {
     EndGame(
-        Cp932(
-            "サーフェス変数を二重に使用しようとしています。\nゲームアプリケーションは中断します。"),
+        Tr("サーフェス変数を二重に使用しようとしています。\nゲームアプリケーションは中断します。"),
         RegistryErrorCaption(), Cp932("★サーフェス変数への二重使用。\n"), nullptr, nullptr);
     return;
   }
@@ -61,15 +63,15 @@ void DDRegisterSurface(DirectDrawSurface** lplpSurface, const char* file) {
   int slot = 0;
   while (slot < kSurfaceSlots && tblSurface[slot] != nullptr) ++slot;
   if (slot == kSurfaceSlots) {
-    EndGame(Cp932("サーフェスの登録数が多すぎます。\nゲームアプリケーションは中断します。"),
+    EndGame(Tr("サーフェスの登録数が多すぎます。\nゲームアプリケーションは中断します。"),
             RegistryErrorCaption(), Cp932("★サーフェス登録数が多すぎます\n"), nullptr, nullptr);
     return;
   }
 
   *lplpSurface = DDCreateSurface(file);
   if (*lplpSurface == nullptr) {
-    EndGame(Cp932("サーフェスの生成に失敗しました。\nビットマップがないかもしれません。\n"),
-            Cp932("サーフェス・生成エラー!!"), Cp932("★サーフェスの生成エラーです["),
+    EndGame(Tr("サーフェスの生成に失敗しました。\nビットマップがないかもしれません。\n"),
+            Tr("サーフェス・生成エラー!!"), Cp932("★サーフェスの生成エラーです["),
             file != nullptr ? file : "", "\n");
     return;
   }
@@ -87,8 +89,8 @@ void DDRegisterSurface(DirectDrawSurface** lplpSurface, const char* file) {
 void DDReleaseSurface(DirectDrawSurface** lplpSurface) {
   if (lplpSurface == nullptr || *lplpSurface == nullptr) {
     MessageBoxA(OwnerWindow(),
-                Cp932("そのサーフェスの情報は，有効ではありません。\n(NULL値を受け取りました)"),
-                Cp932("サーフェス解放エラー!!"), MB_OK);
+                Tr("そのサーフェスの情報は，有効ではありません。\n(NULL値を受け取りました)"),
+                Tr("サーフェス解放エラー!!"), MB_OK);
     OutputDebugStringA(
         Cp932("★そのサーフェスの情報は，有効ではありません。(NULL値を受け取りました)\n"));
     return;

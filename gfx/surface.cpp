@@ -4,6 +4,7 @@
 #include "gfx/gfx.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ struct LoadedBitmap {
   }
 };
 
-const char* OffscreenLabel() { return Cp932("ｵﾌｽｸﾘｰﾝ CreateSurface"); }
+// TRANSLATORS: a failed step's label in the "DirectDraw Error !!" box, after the error's name.
+const char* OffscreenLabel() { return Cp932(TrMark("ｵﾌｽｸﾘｰﾝ CreateSurface")); }
 
 HRESULT CreatePlainSurface(DWORD width, DWORD height, DWORD caps, DirectDrawSurface** out) {
   *out = nullptr;

@@ -2,8 +2,8 @@
 // the bytes it has; a fault names its line.
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -22,6 +22,17 @@ bool ValidName(std::string_view name) {
   for (const char c : name) {
     const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                     c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// A language's code: "en", "pt-BR", "sr@latin".
+bool ValidLanguage(std::string_view code) {
+  if (code.size() < 2 || code.size() > 16) return false;
+  for (const char c : code) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '@';
     if (!ok) return false;
   }
   return true;
@@ -228,7 +239,8 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
     if (!header) {
       const std::vector<std::string_view> words = Words(line);
       long long value = 0;
-      if (words.size() != 4 || words[0] != kMagic || words[2] != "start") {
+      const bool has_language = words.size() == 6 && words[4] == "language";
+      if ((words.size() != 4 && !has_language) || words[0] != kMagic || words[2] != "start") {
         error = where + "not a karuneo replay (expected 'karuneo-replay " +
                 std::to_string(kFormatVersion) + " start SECONDS')";
         return std::nullopt;
@@ -245,6 +257,13 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
         return std::nullopt;
       }
       replay.start_seconds = value;
+      if (has_language) {
+        if (!ValidLanguage(words[5])) {
+          error = where + "bad language '" + std::string(words[5]) + "'";
+          return std::nullopt;
+        }
+        replay.language = std::string(words[5]);
+      }
       header = true;
       continue;
     }
@@ -326,7 +345,8 @@ bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
   text.clear();
   char chunk[65536];
   std::size_t got = 0;
-  while (text.size() <= kMaxReplayBytes && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+  while (text.size() <= kMaxReplayBytes &&
+         (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
     text.append(chunk, got);
   if (std::ferror(file.get())) {
     error = cannot;
@@ -348,9 +368,12 @@ std::optional<Replay> Load(const std::string& path, std::string& error) {
   return replay;
 }
 
-std::string HeaderLine(std::int64_t start_seconds) {
-  return std::string(kMagic) + " " + std::to_string(kFormatVersion) + " start " +
-         std::to_string(start_seconds);
+std::string HeaderLine(std::int64_t start_seconds, const std::string& language) {
+  std::string line = std::string(kMagic) + " " + std::to_string(kFormatVersion) + " start " +
+                     std::to_string(start_seconds);
+  // Japanese is said by saying nothing, so its recordings read in every older player.
+  if (language != kReplayJapanese) line += " language " + language;
+  return line;
 }
 
 std::string KeyLine(int frame, int virtual_key, bool down) {

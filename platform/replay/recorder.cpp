@@ -70,7 +70,7 @@ Recorder::Recorder(std::FILE* file, std::string path, std::string program, platf
       hooks_(std::move(hooks)) {
   last_seconds_ = FloorSeconds(inner_.NowMilliseconds());
   last_flush_ms_ = SteadyMs();
-  Write(HeaderLine(last_seconds_));
+  Write(HeaderLine(last_seconds_, hooks_.language));
 }
 
 void Recorder::Note(const std::vector<platform::Event>& events, std::size_t from) {

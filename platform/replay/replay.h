@@ -2,7 +2,9 @@
 // and the player wrap the installed backend, so the game sees the same key states, clock readings,
 // waits and score files as in a live session. Read and written as text, one record a line:
 //
-//   karuneo-replay 1 start SECONDS      header: format version, calendar second at start
+//   karuneo-replay 1 start SECONDS [language CODE]
+//                                       header: format version, calendar second at start, the
+//                                       texts' language (none: Japanese, as every older replay)
 //   F down KEY / F up KEY               a key, delivered before frame F (as in a key script)
 //   F close / F activate / F deactivate window events, delivered before frame F
 //   F time SECONDS [N]                  the clock reads SECONDS from reading N (0) of frame F on
@@ -39,10 +41,14 @@ constexpr int kMaxFrame = 24 * 60 * 60 * 60;
 // The largest replay or key script read (a day of play is a few MB).
 constexpr std::size_t kMaxReplayBytes = 64 << 20;
 
+// The language of a replay that names none.
+inline constexpr char kReplayJapanese[] = "ja";
+
 // What a replay needs of the game above the platform.
 struct GameHooks {
-  std::function<std::uint64_t()> digest;  // of the whole game state
-  std::vector<std::string> files;         // the score files, by the names the game opens
+  std::function<std::uint64_t()> digest;   // of the whole game state
+  std::vector<std::string> files;          // the score files, by the names the game opens
+  std::string language = kReplayJapanese;  // the texts' language, recorded in the header
 };
 
 // kDigest and kEnd are read from their lines but kept apart (Replay::digests, Replay::end_frame).
@@ -75,6 +81,7 @@ struct Record {
 struct Replay {
   int version = kFormatVersion;
   std::int64_t start_seconds = 0;
+  std::string language = kReplayJapanese;
   std::vector<Record> records;           // in file order (frames never go back)
   std::map<int, std::uint64_t> digests;  // by frame
   std::optional<int> end_frame;          // absent when the recording was cut short
@@ -91,7 +98,7 @@ std::optional<Replay> Parse(std::string_view text, std::string& error);
 std::optional<Replay> Load(const std::string& path, std::string& error);
 
 // The one-line forms of the records, without the line end.
-std::string HeaderLine(std::int64_t start_seconds);
+std::string HeaderLine(std::int64_t start_seconds, const std::string& language = kReplayJapanese);
 std::string KeyLine(int frame, int virtual_key, bool down);      // empty for keys the game ignores
 std::string EventLine(int frame, const platform::Event& event);  // keys, close, (de)activate
 std::string TimeLine(int frame, std::int64_t seconds, int reading);

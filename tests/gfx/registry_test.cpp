@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/display/display_control.h"
+#include "platform/texts.h"
 #include "platform/window.h"
 #include "tests/gfx/gfx_fixture.h"
 
@@ -99,6 +100,30 @@ TEST_F(RegistryTest, DoubleUseReleasesEverythingAndEndsTheGame) {
   EXPECT_EQ(DebugLines(), std::vector<std::string>{Cp932("★サーフェス変数への二重使用。\n")});
   EXPECT_EQ(fatal_error_, 1);
   EXPECT_TRUE(QuitPosted());
+}
+
+// In English the boxes speak English; the debug lines stay the game's own.
+TEST_F(RegistryTest, TheBoxesSpeakThePlayersLanguage) {
+  ASSERT_TRUE(platform::SetTextLanguage(platform::kEnglish));
+  WriteSmall("bmp\\a.bmp");
+  DirectDrawSurface* back = nullptr;
+  DDRegisterSurface(&back, "bmp\\a.bmp");
+  headless::ClearRecords();
+  DDRegisterSurface(&back, "bmp\\a.bmp");
+  DirectDrawSurface* none = nullptr;
+  DDReleaseSurface(&none);
+  EXPECT_EQ(BoxCaptions(),
+            (std::vector<std::string>{"Surface registration error!!", "Surface release error!!"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{
+                "A surface variable is about to be used twice.\n"
+                "The game application will stop.",
+                "That surface's information is not valid.\n(A NULL value was received)"}));
+  EXPECT_EQ(DebugLines(),
+            (std::vector<std::string>{
+                Cp932("★サーフェス変数への二重使用。\n"),
+                Cp932("★そのサーフェスの情報は，有効ではありません。(NULL値を受け取りました)\n")}));
+  platform::SetTextLanguage(platform::kJapanese);
 }
 
 TEST_F(RegistryTest, TooManyRegistrationsEndTheGameWithoutMakingTheSurface) {

@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/soft/display/display_control.h"
 #include "platform/soft/faults.h"
+#include "platform/texts.h"
 #include "tests/gfx/gfx_fixture.h"
 
 namespace gfx_test {
@@ -89,6 +90,21 @@ TEST_F(SurfaceTest, FailingStepsAreReportedAndGiveBackTheSurface) {
   EXPECT_EQ(DDReLoadSurface(lpBackBuffer, "bmp\\none.bmp"), 0);
   EXPECT_TRUE(DebugLines().empty());
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// In English the box names the step in English; the debug line keeps the game's label.
+TEST_F(SurfaceTest, TheErrorBoxSpeaksThePlayersLanguage) {
+  ASSERT_TRUE(platform::SetTextLanguage(platform::kEnglish));
+  WriteSmall("bmp\\a.bmp", 0);
+  soft::InjectFault("CreateSurface", DDERR_SURFACELOST);
+  EXPECT_EQ(DDCreateSurface("bmp\\a.bmp"), nullptr);
+  EXPECT_EQ(DebugLines(), std::vector<std::string>{std::string("DirectDraw Error code| "
+                                                               "DDERR_SURFACELOST | ") +
+                                                   Cp932("ｵﾌｽｸﾘｰﾝ CreateSurface") + "\n"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "DirectDraw Error code| DDERR_SURFACELOST | Offscreen CreateSurface\n"});
+  platform::SetTextLanguage(platform::kJapanese);
 }
 
 // The top-left pixel's value is transparent wherever it stands in the picture.

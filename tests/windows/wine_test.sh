@@ -14,7 +14,8 @@ win=$(cd "$1" && pwd)
 native=$(cd "$2" && pwd)
 KARUNEO_SHOT_COMPARE="$native/tests/sdl/karuneo-shot-compare"
 source_dir=$(cd "$here/../.." && pwd)
-version=$(sed -n 's/^project(karuneo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+# The version the Windows build was configured with, as its downloads are named.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
 start_time=$SECONDS
 
 for tool in wine wineboot wineserver import xdotool Xvfb; do
@@ -84,6 +85,19 @@ end_game() {  # waits up to $1 s for the game to end: EXIT_CODE
   return 1
 }
 press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
+# Esc, and the time from its press to the program's end in milliseconds (ESC_MS); waits up to $1 s.
+escape_timed() {
+  local t0 ok=1
+  t0=$(date +%s%N)
+  xdotool keydown Escape
+  while [ $(($(date +%s%N) - t0)) -lt $(($1 * 1000000000)) ]; do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then ok=0; break; fi
+    sleep 0.01
+  done
+  ESC_MS=$((($(date +%s%N) - t0) / 1000000))
+  xdotool keyup Escape
+  [ $ok = 0 ] && end_game 1
+}
 appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
 localappdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"; }
 
@@ -93,6 +107,11 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 # One Wine server for the whole suite: none shuts down while the next program connects.
 wineserver -p
+# This X server has no window manager. Wine's X11 driver, left to think one manages its windows,
+# waits its full 2 s for one to take the game's window down when the game closes; told there is
+# none, it does what a desktop's window manager (or Windows) lets it do at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+  fail "cannot tell Wine's X11 driver that there is no window manager"
 [ -d "$(appdata)" ] || { fail "the fresh Wine prefix has no $(appdata)"; finish; }
 echo "fresh Wine prefix: $((SECONDS - t)) s"
 
@@ -152,8 +171,12 @@ if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
 else
   fail "the title is not the headless runner's"
 fi
-press Escape
-if end_game 10 && [ "$EXIT_CODE" = 0 ]; then pass "Esc ends the game with exit code 0"; else fail "Esc: exit code ${EXIT_CODE:-none}"; fi
+# Esc's time is reported; the bound is loose (a busy machine is slow), the aim a quarter second.
+if escape_timed 10 && [ "$EXIT_CODE" = 0 ] && [ "$ESC_MS" -lt 1500 ]; then
+  pass "Esc ends the game with exit code 0 in $ESC_MS ms"
+else
+  fail "Esc: exit code ${EXIT_CODE:-none} after $ESC_MS ms"
+fi
 
 # --- Held keys: the title, the story, the menu, stage 1, a launch, Tab back to the title. The
 # game is started from a folder without bmp\, so its data is the program's data\ and its scores
@@ -268,34 +291,69 @@ else
   fail "a missing bitmap: exit code ${EXIT_CODE:-none}, $lines lines"
 fi
 
-# --- The installer: silent, per user; the installed program starts; the uninstaller removes the
-# program and leaves the scores.
+# --- The installer: interactive (Enter on each page: welcome, folder, finish with "Run Karuneo"
+# ticked, which starts the game), per user, with Publisher and EstimatedSize in the uninstall
+# entry; installing again (silently) over the running game closes it first and leaves the new
+# files whole; the uninstaller closes the running game too, removes everything it installed and
+# leaves the player's own file and the scores.
 setup="$win/karuneo-$version-setup.exe"
 installed="$(localappdata)/Programs/Karuneo"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Karuneo'
+reg_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { print $3 }'; }
+game_windows() { xdotool search --onlyvisible --name '^カルネオ$' 2>/dev/null; }
+(cd "$WORK" && exec wine "$setup" >/dev/null 2>&1) &
+setup_pid=$!
+# Enter goes to the installer's window until the installer has ended (the finish page's Enter).
+end=$((SECONDS + 90))
+while [ $SECONDS -lt $end ] && kill -0 $setup_pid 2>/dev/null; do
+  window=$(xdotool search --onlyvisible --name "^Karuneo $version Setup\$" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && xdotool windowfocus "$window" key Return 2>/dev/null
+  sleep 0.5
+done
+code=none
+wait_for_exit $setup_pid 1 && code=$EXIT_CODE
+size=$(reg_value EstimatedSize)
+if [ "$code" = 0 ] && [ -f "$installed/karuneo.exe" ] && [ -f "$installed/data/bmp/back.bmp" ] &&
+  [ -f "$installed/uninstall.exe" ] && [ -f "$installed/README.txt" ] &&
+  [ "$(wine reg query "$uninstall_key" /v Publisher 2>/dev/null | grep -c 'The Karuneo developers')" = 1 ] &&
+  [ $((size)) -gt 5000 ]; then
+  pass "install through its pages into %LOCALAPPDATA%\\Programs\\Karuneo: Publisher, EstimatedSize $((size)) KiB"
+else
+  fail "the install through its pages: exit code $code, EstimatedSize '$size'"
+fi
+# shellcheck disable=SC2086
+if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
+  pass "the finish page's Run Karuneo starts the installed game: the title"
+else
+  fail "the installed program shows no title after the finish page"
+fi
+# A file of the player's own in the folder, and one the installed version left that is not the
+# new one's: the upgrade keeps the first and replaces the rest whole.
+echo "mine" >"$installed/notes.txt"
+printf 'old' >"$installed/data/bmp/back.bmp"
 (cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
 code=$?
-if [ $code = 0 ] && [ -f "$installed/karuneo.exe" ] && [ -f "$installed/data/bmp/back.bmp" ] &&
-  [ -f "$installed/uninstall.exe" ]; then
-  pass "silent install into %LOCALAPPDATA%\\Programs\\Karuneo"
+if [ $code = 0 ] && [ -z "$(game_windows)" ] && cmp -s "$win/run/data/bmp/back.bmp" "$installed/data/bmp/back.bmp" &&
+  [ -s "$installed/karuneo.exe" ] && [ "$(cat "$installed/notes.txt")" = mine ]; then
+  pass "installing silently over the running game: the game closed, the new files in place"
 else
-  fail "the silent install: exit code $code"
+  fail "installing over the running game: setup's exit code $code, game windows: $(game_windows | wc -l)"
 fi
 start_game "$WORK/elsewhere" "$installed/karuneo.exe"
 # shellcheck disable=SC2086
-if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
-  pass "the installed program starts: the title"
-else
-  fail "the installed program shows no title"
-fi
-press Escape
-end_game 10 || fail "the installed program did not end on Esc"
+wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs || fail "the upgraded program shows no title"
 (cd "$WORK" && wine "$installed/uninstall.exe" /S >/dev/null 2>&1)
 # The uninstaller runs from a copy of itself and ends on its own.
+left_in_folder() { (cd "$installed" 2>/dev/null && find . | sed 's|^\./||' | sort | tr '\n' ' '); }
 end=$((SECONDS + 60))
-while [ $SECONDS -lt $end ] && [ -e "$installed" ]; do sleep 0.2; done
-if [ ! -e "$installed" ] && [ -s "$velno" ]; then
-  pass "the uninstaller removed the program and left the scores"
+while [ $SECONDS -lt $end ] && [ "$(left_in_folder)" != ". notes.txt " ]; do sleep 0.2; done
+game_code=none
+end_game 10 && game_code=$EXIT_CODE
+left=$(left_in_folder)
+if [ "$game_code" = 0 ] && [ "$left" = ". notes.txt " ] && [ -s "$velno" ] &&
+  ! wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  pass "the uninstaller closed the running game, removed what it installed, kept the player's file and the scores"
 else
-  fail "the uninstall: $(ls -A "$installed" 2>/dev/null | head -n 5 | tr '\n' ' ') left; scores $(ls "$(appdata)/Karuneo" 2>/dev/null | tr '\n' ' ')"
+  fail "the uninstall: the game's exit code $game_code; left: $left; scores $(ls "$(appdata)/Karuneo" 2>/dev/null | tr '\n' ' ')"
 fi
 finish

@@ -5,13 +5,21 @@
 #include <sstream>
 
 #include "platform/replay/lines.h"
+#include "platform/texts.h"
 
 namespace runner {
 namespace {
 
 constexpr const char kUsage[] =
     "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
-    "[--log PATH] [--wav PATH] [--record FILE | --replay FILE]";
+    "[--log PATH] [--wav PATH] [--language LANG] [--record FILE | --replay FILE]";
+
+std::string LanguageList() {
+  std::string list;
+  for (const std::string& language : platform::TextLanguages())
+    list += (list.empty() ? "" : ", ") + language;
+  return list;
+}
 
 bool ParseFrame(const std::string& text, int& out) {
   long long value = 0;
@@ -54,7 +62,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     const std::string& flag = args[i];
     const bool known = flag == "--frames" || flag == "--clock" || flag == "--keys" ||
                        flag == "--shot" || flag == "--log" || flag == "--wav" ||
-                       flag == "--record" || flag == "--replay";
+                       flag == "--record" || flag == "--replay" || flag == "--language";
     if (!known) {
       error = "unknown argument '" + flag + "'\n" + kUsage;
       return std::nullopt;
@@ -99,6 +107,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.record_path = value;
     } else if (flag == "--replay") {
       options.replay_path = value;
+    } else if (flag == "--language") {
+      if (!platform::HasTextLanguage(value)) {
+        error = "--language needs one of " + LanguageList() + ", not '" + value + "'";
+        return std::nullopt;
+      }
+      options.language = value;
+      options.language_given = true;
     } else {
       options.wav_path = value;
     }
@@ -108,6 +123,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     const char* clash = !options.record_path.empty() ? "--record"
                         : !options.keys.empty()      ? "--keys"
                         : options.clock              ? "--clock"
+                        : options.language_given     ? "--language"
                                                      : nullptr;
     if (clash != nullptr) {
       error = std::string("--replay cannot be used with ") + clash;

@@ -27,8 +27,10 @@ struct Options {
   std::vector<Shot> shots;
   std::string log_path;
   std::string wav_path;
-  std::string record_path;  // --record: the run is recorded into this replay file
-  std::string replay_path;  // --replay: the run plays this file back (read in Run)
+  std::string record_path;      // --record: the run is recorded into this replay file
+  std::string replay_path;      // --replay: the run plays this file back (read in Run)
+  std::string language = "ja";  // --language: the texts' language (a replay brings its own)
+  bool language_given = false;
 };
 
 // Parses the arguments (without the program name) and reads the key script. On a fault returns

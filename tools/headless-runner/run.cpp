@@ -3,7 +3,6 @@
 #include "tools/headless-runner/run.h"
 
 #include <cstdio>
-
 #include <memory>
 #include <string>
 
@@ -40,6 +39,7 @@ int Run(const Options& options, const FrameWatcher& watcher) {
   session.replay_path = options.replay_path;
   session.record_path = options.record_path;
   session.keep_saves = true;
+  session.language = options.language;
   // Outputs asked for and not written: the run is then not a success.
   // (A shot of a frame the run never reaches is not one: playbacks and tests stop early.)
   auto lost = std::make_shared<bool>(false);
