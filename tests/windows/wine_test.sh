@@ -115,6 +115,15 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 
 [ -d "$(appdata)" ] || { fail "the fresh Wine prefix has no $(appdata)"; finish; }
 echo "fresh Wine prefix: $((SECONDS - t)) s"
 
+# --- The save contract every host keeps (tests/host/save_contract.cpp), on Windows' own files.
+mkdir -p "$WORK/contract"
+if wine "$win/tests/host/karuneo-save-contract.exe" "$(winepath -w "$WORK/contract")" \
+    >"$WORK/contract.log" 2>&1; then
+  pass "the save contract: $(grep -c '^PASS' "$WORK/contract.log") cases"
+else
+  fail "the save contract: $(grep '^FAIL' "$WORK/contract.log" | tr '\n' ';')"
+fi
+
 # --- Every kept replay, played by the Windows headless runner: exit code 0 and nothing said.
 replays=$(ls "$source_dir"/tests/replay/sessions/*.replay 2>/dev/null)
 [ -n "$replays" ] || fail "no kept replays found"

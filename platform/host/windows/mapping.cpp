@@ -6,7 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/host/windows/replace_file.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {
@@ -24,7 +23,6 @@ std::unordered_map<const void*, HANDLE>& Views() {
 }  // namespace
 
 FileId OpenForReading(const std::string& path, std::uint64_t& size) {
-  windows::WaitForSave(path);
   HANDLE file = CreateFileW(windows::Wide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

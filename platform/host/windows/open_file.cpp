@@ -6,7 +6,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include "platform/host/windows/replace_file.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {
@@ -16,7 +15,6 @@ std::FILE* OpenFile(const std::string& path, const std::string& mode) {
     errno = EINVAL;
     return nullptr;
   }
-  windows::WaitForSave(path);
   const std::wstring name = windows::Wide(path);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
