@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/host/utf8.h"
 #include "platform/host/web/tables.h"
 
 namespace host {
@@ -46,24 +47,6 @@ const Tables& TheTables() {
     return t;
   }();
   return *tables;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // One UTF-8 sequence as iconv reads it: complete, shortest form, no surrogates, at most
@@ -109,13 +92,13 @@ bool Cp932Converter::Convert(const char*& in, std::size_t& left, std::string& ou
       if (it->second >= 0x100) out += static_cast<char>(it->second >> 8);
       out += static_cast<char>(it->second & 0xFF);
     } else if (t.single[s[0]]) {
-      AppendUtf8(out, t.decode.at(s[0]));
+      AppendUtf8(static_cast<char32_t>(t.decode.at(s[0])), out);
       used = 1;
     } else {
       const auto it = left >= 2 ? t.decode.find(static_cast<std::uint32_t>(s[0] << 8 | s[1]))
                                 : t.decode.end();
       if (it == t.decode.end()) return false;
-      AppendUtf8(out, it->second);
+      AppendUtf8(static_cast<char32_t>(it->second), out);
       used = 2;
     }
     in += used;
