@@ -64,10 +64,10 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 # Windows (64-bit), cross-built with MinGW-w64: the Debian packages, then SDL2, FreeType and libpng
-# built from Debian's sources once per machine into $(KARUNEO_CACHE)/windows/<name>-<version>/
-# (KARUNEO_CACHE: by default $$XDG_CACHE_HOME/karuneo, else ~/.cache/karuneo).
+# built from Debian's sources once per machine into $(KARUNEO_CACHE)/windows/ (dist/deps.sh;
+# KARUNEO_CACHE: by default $$XDG_CACHE_HOME/karuneo, else ~/.cache/karuneo).
 windows-deps:
-	@mkdir -p build-windows && JOBS=$(JOBS) dist/windows/cross-deps.sh >build-windows/prefixes.tmp \
+	@mkdir -p build-windows && JOBS=$(JOBS) dist/deps.sh windows >build-windows/prefixes.tmp \
 	  && mv build-windows/prefixes.tmp build-windows/prefixes
 
 # build-windows/: karuneo.exe and karuneo-headless.exe in run/, then CPack's zip and installer.
@@ -83,9 +83,10 @@ windows: build windows-deps
 test-windows: windows
 	tests/windows/wine_test.sh build-windows build
 
-# The browser build (build-web/site/): Debian's emscripten, SDL2, libpng, zlib and FreeType built
-# from Debian's sources once per machine, npm packages pinned by dist/web/package-lock.json, all
-# kept in the cache below (outside the clone); the desktop build makes the assets and tables.
+# The browser build (build-web/site/): Debian's emscripten, SDL2, libpng and zlib built
+# from Debian's sources once per machine (dist/deps.sh), npm packages pinned by
+# dist/web/package-lock.json, all kept in the cache below (outside the clone); the desktop build
+# makes the assets and tables.
 KARUNEO_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/karuneo
 export KARUNEO_CACHE
 WEB_NPM = $(KARUNEO_CACHE)/web/npm-$(shell sha256sum dist/web/package-lock.json | cut -c1-16)
@@ -94,8 +95,7 @@ web-deps web web-serve test-web: export NODE_PATH := /usr/share/nodejs
 WEB_PORT ?= 8000
 
 web-deps: deps
-	dist/web/system.sh
-	JOBS=$(JOBS) dist/web/deps.sh >/dev/null
+	JOBS=$(JOBS) dist/deps.sh web >/dev/null
 	@if [ ! -f $(WEB_NPM)/.installed ]; then \
 	  echo "npm ci in $(WEB_NPM)"; rm -rf $(WEB_NPM) && mkdir -p $(WEB_NPM) && \
 	  cp dist/web/package.json dist/web/package-lock.json $(WEB_NPM)/ && \
