@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/texts.h"
+
 #ifndef KARUNEO_VERSION
 #define KARUNEO_VERSION "unknown"
 #endif
@@ -27,6 +29,8 @@ constexpr char kOptionsHelp[] =
     "      --sound-volume N    sound effects volume, 0 to 100 (default 100)\n"
     "      --data DIR          read bmp/, wave/ and midi/ from DIR\n"
     "      --save DIR          keep velno.dat, velno2.dat and screenshots/ in DIR\n"
+    "      --language LANG     the texts' language: auto (the default: the system's),\n"
+    "                          ja (Japanese) or en (English)\n"
     "      --no-gamepad        ignore game controllers\n"
     "      --gamepad           use game controllers (the default)\n"
     "      --record FILE       record this session into a replay file\n"
@@ -146,6 +150,12 @@ const std::vector<Definition>& Definitions() {
        [](const std::string& v, CommandLine& c) {
          c.options.save_dir = v;
          return !v.empty();
+       }},
+      {"language", 0, true, In("game", "language"),
+       [](const std::string& v, CommandLine& c) {
+         if (v != "auto" && !platform::HasTextLanguage(v)) return false;
+         c.options.language = v;
+         return true;
        }},
       {"no-gamepad", 0, false, In("input", "gamepad", "no"),
        [](const std::string&, CommandLine& c) {

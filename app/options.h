@@ -1,5 +1,6 @@
 // The command line of `karuneo`, parsed in main() before the window opens. GNU-style long options
-// ("--name VALUE" or "--name=VALUE"); nothing here touches the game or the platform.
+// ("--name VALUE" or "--name=VALUE"); nothing here touches the game or the platform (the
+// languages it accepts are the texts' table's).
 #pragma once
 
 #include <string>
@@ -25,6 +26,7 @@ struct Options {
   std::string record_path;              // --record
   std::string replay_path;              // --replay
   std::string config_path;              // --config; empty: the user's settings file
+  std::string language = "auto";        // --language: auto (the system's) or a language's code
 };
 
 enum class Action {

@@ -61,6 +61,7 @@ int RunProgram(const std::vector<std::string>& arguments, const Frontend& fronte
   session.program = "karuneo";
   session.replay_path = options.replay_path;
   session.record_path = options.record_path;
+  session.language = options.language;
   session.install = [&](bool /*replaying*/) { frontend.install(options, settings, folders); };
   // A log asked for and lost is not a success.
   session.finish = [&](int exit_code) {

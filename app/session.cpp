@@ -6,10 +6,13 @@
 
 #include "app/app.h"
 #include "app/replay_hooks.h"
+#include "platform/host/language.h"
 #include "platform/replay/replay.h"
 #include "platform/texts.h"
 
 namespace app {
+
+std::string SystemLanguage() { return platform::LanguageForSystem(host::SystemLanguages()); }
 
 int RunSession(const Session& session) {
   const char* program = session.program.c_str();
@@ -25,7 +28,7 @@ int RunSession(const Session& session) {
   }
 
   // The texts' language, before anything can show one: a replay plays in its own.
-  std::string language = session.language;
+  std::string language = session.language == "auto" ? SystemLanguage() : session.language;
   if (replay_file) language = replay_file->language;
   if (!platform::SetTextLanguage(language)) {
     std::fprintf(stderr, "%s: %s: played in language '%s', which this program does not have\n",

@@ -16,7 +16,7 @@ struct Session {
   std::string replay_path;  // plays this replay back
   std::string record_path;  // records the session into this file (when no replay plays)
   bool keep_saves = false;  // a played-back session writes its score files as a live one
-  // The texts' language ("ja", "en"). A replay plays in its own.
+  // The texts' language: a code ("ja", "en") or "auto", the system's. A replay plays in its own.
   std::string language = "ja";
   // Installs the program's backend and what goes with it; told whether a replay will play.
   std::function<void(bool replaying)> install;
@@ -24,6 +24,9 @@ struct Session {
   // session ended before the game.
   std::function<int(int exit_code)> finish;
 };
+
+// The language `auto` stands for on this system.
+std::string SystemLanguage();
 
 // Returns the program's exit code: kReplayFileExitCode for a replay or recording that cannot be
 // had (or a replay in a language the program does not have), else the game's, the player's 3 for a

@@ -111,7 +111,8 @@ class Reader {
     const std::string name(Trim(line.substr(0, equals)));
     const std::string value(Trim(line.substr(equals + 1)));
     if (section_.empty()) {
-      Problem(number, "'" + name + "' is outside a section ([video], [audio], [input], [keys])");
+      Problem(number,
+              "'" + name + "' is outside a section ([video], [audio], [input], [game], [keys])");
     } else if (section_ == kKeysSection) {
       KeySetting(number, name, value);
     } else {

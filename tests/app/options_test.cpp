@@ -21,6 +21,7 @@ TEST(CommandLineTest, NoArgumentsPlaysWithTheDefaults) {
   EXPECT_FALSE(c.options.debug);
   EXPECT_TRUE(c.options.log_path.empty());
   EXPECT_TRUE(c.options.data_dir.empty());
+  EXPECT_EQ(c.options.language, "auto");
 }
 
 TEST(CommandLineTest, EveryOptionTakesItsValueInBothForms) {
@@ -44,6 +45,7 @@ TEST(CommandLineTest, EveryOptionTakesItsValueInBothForms) {
     add("--save", "s");
     add("--log", "l.txt");
     add("--record", "r.txt");
+    add("--language", "en");
     args.push_back("--no-gamepad");
     args.push_back("--debug");
     const CommandLine c = Parse(args);
@@ -58,6 +60,7 @@ TEST(CommandLineTest, EveryOptionTakesItsValueInBothForms) {
     EXPECT_EQ(c.options.save_dir, "s");
     EXPECT_EQ(c.options.log_path, "l.txt");
     EXPECT_EQ(c.options.record_path, "r.txt");
+    EXPECT_EQ(c.options.language, "en");
     EXPECT_FALSE(c.options.gamepad);
     EXPECT_TRUE(c.options.debug);
   }
@@ -96,6 +99,8 @@ TEST(CommandLineTest, RefusalsNameWhatIsWrong) {
       {{"--window=yes"}, "option '--window' takes no value"},
       {{"--vsync", "maybe"}, "bad value 'maybe' for option '--vsync'"},
       {{"--renderer=vulkan"}, "bad value 'vulkan' for option '--renderer'"},
+      {{"--language", "fr"}, "bad value 'fr' for option '--language'"},
+      {{"--language", "EN"}, "bad value 'EN' for option '--language'"},
       {{"--music-volume", "101"}, "bad value '101' for option '--music-volume'"},
       {{"--sound-volume", "-1"}, "bad value '-1' for option '--sound-volume'"},
       {{"--sound-volume", "5x"}, "bad value '5x' for option '--sound-volume'"},

@@ -45,6 +45,7 @@ void ExpectDefaults(const SettingsFile& file) {
   EXPECT_EQ(file.options.sound_volume, defaults.sound_volume);
   EXPECT_EQ(file.options.soundfont, defaults.soundfont);
   EXPECT_EQ(file.options.gamepad, defaults.gamepad);
+  EXPECT_EQ(file.options.language, defaults.language);
   const SettingsFile empty = Parse("");
   ASSERT_EQ(file.keys.size(), empty.keys.size());
   for (std::size_t i = 0; i < file.keys.size(); ++i) {
@@ -111,6 +112,8 @@ TEST(SettingsTest, EachSettingTakesItsValues) {
       {"[audio]\nsoundfont =", [](const Options& o) { return o.soundfont.empty(); }},
       {"[input]\ngamepad = no", [](const Options& o) { return !o.gamepad; }},
       {"[input]\ngamepad = yes", [](const Options& o) { return o.gamepad; }},
+      {"[game]\nlanguage = ja", [](const Options& o) { return o.language == "ja"; }},
+      {"[game]\nlanguage = auto", [](const Options& o) { return o.language == "auto"; }},
       // An editor's byte-order mark, CRLF lines, blanks and comments, sections in any order.
       {"\xEF\xBB\xBF# mine\r\n\r\n  [audio]  \r\n\tmusic-volume=7 \r\n[video]\r\nfullscreen=no\r\n",
        [](const Options& o) { return o.music_volume == 7 && o.windowed; }},
@@ -154,10 +157,11 @@ TEST(SettingsTest, EachWrongLineIsNamedAndKeepsItsSettingsDefault) {
       {"[audio]\nmusic-volume = 101", "2: bad value '101' for music-volume; it keeps its default"},
       {"[audio]\nsound-volume = -1", "2: bad value '-1' for sound-volume; it keeps its default"},
       {"[input]\ngamepad = off", "2: bad value 'off' for gamepad; it keeps its default"},
+      {"[game]\nlanguage = english", "2: bad value 'english' for language; it keeps its default"},
       {"[video]\nwindow = yes", "2: unknown setting 'window' in [video]"},
       {"[audio]\nrenderer = gpu", "2: unknown setting 'renderer' in [audio]"},
       {"fullscreen = no",
-       "1: 'fullscreen' is outside a section ([video], [audio], [input], [keys])"},
+       "1: 'fullscreen' is outside a section ([video], [audio], [input], [game], [keys])"},
       {"[video]\nfullscreen no", "2: not a setting: a line is 'name = value'"},
       {"[sound]\nmusic-volume = 5", "1: unknown section [sound]; its lines are ignored"},
       {"[video\nfullscreen = no", "1: a section's name ends with ']'"},

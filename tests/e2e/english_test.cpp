@@ -98,6 +98,24 @@ TEST_F(EnglishTest, TheEndingsCreditIsEnglish) {
   ExpectOnlyTextsDiffer("ending", {kCredit});
 }
 
+TEST_F(EnglishTest, AutoTakesTheLocalesLanguage) {
+  WriteFile("run.keys", kStageKeys);
+  const std::string run = "--keys run.keys --frames 32 --shot 30:";
+  ASSERT_EQ(RunProgram(run + "ja.png --language ja"), 0);
+  ASSERT_EQ(RunProgram(run + "en.png --language en"), 0);
+  const std::string unset = "unset LC_ALL LC_MESSAGES; ";
+  ASSERT_EQ(RunProgram(run + "auto-ja.png --language auto", unset + "export LANG=ja_JP.UTF-8; "),
+            0);
+  ASSERT_EQ(RunProgram(run + "auto-en.png --language auto", unset + "export LANG=en_US.UTF-8; "),
+            0);
+  ASSERT_EQ(RunProgram(run + "auto-c.png --language auto", "export LC_ALL=C LANG=ja_JP.UTF-8; "),
+            0);
+  EXPECT_EQ(ReadFile("auto-ja.png"), ReadFile("ja.png"));
+  EXPECT_EQ(ReadFile("auto-en.png"), ReadFile("en.png"));
+  EXPECT_EQ(ReadFile("auto-c.png"), ReadFile("en.png"));
+  EXPECT_NE(ReadFile("ja.png"), ReadFile("en.png"));
+}
+
 TEST_F(EnglishTest, TheBoxIsEnglishAndTheDebugLineAsItIs) {
   std::filesystem::remove(dir_ + "/bmp/velno.bmp");
   EXPECT_EQ(RunProgram("--language en --frames 5 --log run.log"), 1);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/host/language.h"
 #include "platform/soft/core/texts_table.h"
 #include "platform/soft/display/font.h"
 #include "platform/text.h"
@@ -147,6 +149,40 @@ TEST(LanguageForSystemTest, JapaneseForJapaneseEnglishForTheRest) {
     std::string shown;
     for (const std::string& s : c.system) shown += "'" + s + "' ";
     EXPECT_EQ(platform::LanguageForSystem(c.system), c.language) << shown;
+  }
+}
+
+// `auto` on this host: the locale of messages as the environment names it.
+TEST(SystemLanguageTest, TheFirstLocaleVariableSetDecides) {
+  const struct {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    const char* language;
+  } cases[] = {
+      {nullptr, nullptr, "ja_JP.UTF-8", "ja"},
+      {nullptr, nullptr, "en_GB.UTF-8", "en"},
+      {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", "ja"},
+      {"C", "ja_JP.UTF-8", "ja_JP.UTF-8", "en"},
+      {"ja_JP", nullptr, "C", "ja"},
+      {"", "", "ja_JP.eucJP", "ja"},  // set but empty counts as unset
+      {nullptr, nullptr, "fr_FR@euro", "en"},
+      {nullptr, nullptr, nullptr, "en"},
+  };
+  for (const auto& c : cases) {
+    const auto put = [](const char* name, const char* value) {
+      if (value != nullptr)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
+    };
+    put("LC_ALL", c.lc_all);
+    put("LC_MESSAGES", c.lc_messages);
+    put("LANG", c.lang);
+    EXPECT_EQ(platform::LanguageForSystem(host::SystemLanguages()), c.language)
+        << "LC_ALL=" << (c.lc_all ? c.lc_all : "(unset)")
+        << " LC_MESSAGES=" << (c.lc_messages ? c.lc_messages : "(unset)")
+        << " LANG=" << (c.lang ? c.lang : "(unset)");
   }
 }
 

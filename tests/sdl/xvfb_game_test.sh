@@ -54,7 +54,8 @@ press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 story_frame() { sed -n 's/.*best .*story-\([0-9]*\)\.png.*/\1/p' "$WORK/compare.out"; }
 
 xvfb_start 1280x960x24 || exit 1
-(cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug >"$WORK/out.log" \
+# In Japanese whatever the machine's locale: the pictures are matched with the headless runner's.
+(cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug --language ja >"$WORK/out.log" \
   2>"$WORK/err.log") &
 GAME_PID=$!
 
@@ -109,7 +110,7 @@ grep -q '☆DSInit : DirectSoundCreate OK!!' "$WORK/err.log" || fail "debug outp
 for renderer in gpu software; do
   ERR_LOG="$WORK/err-$renderer.log"
   : >"$ERR_LOG"
-  (cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug --renderer "$renderer" \
+  (cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$KARUNEO_GAME" --debug --language ja --renderer "$renderer" \
     >"$WORK/out.log" 2>"$ERR_LOG") &
   GAME_PID=$!
   wait_for_state 30 "title ($renderer)" --static 20000 --max-mismatch 0.003 \

@@ -108,8 +108,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     } else if (flag == "--replay") {
       options.replay_path = value;
     } else if (flag == "--language") {
-      if (!platform::HasTextLanguage(value)) {
-        error = "--language needs one of " + LanguageList() + ", not '" + value + "'";
+      if (value != "auto" && !platform::HasTextLanguage(value)) {
+        error = "--language needs auto or one of " + LanguageList() + ", not '" + value + "'";
         return std::nullopt;
       }
       options.language = value;

@@ -29,7 +29,8 @@ struct Options {
   std::string wav_path;
   std::string record_path;      // --record: the run is recorded into this replay file
   std::string replay_path;      // --replay: the run plays this file back (read in Run)
-  std::string language = "ja";  // --language: the texts' language (a replay brings its own)
+  std::string language = "ja";  // --language: the texts' language or auto, the system's (a replay
+                                // brings its own)
   bool language_given = false;
 };
 
