@@ -117,14 +117,14 @@
 
   // The settings file the program reads. Only what differs from its defaults is written, so a
   // player who changes nothing runs the program exactly as before.
-  function configText(settings, { language = false } = {}) {
+  function configText(settings) {
     const lines = ['# Written by the page from its settings panel.'];
     const audio = [];
     if (settings.musicVolume !== 100) audio.push(`music-volume = ${settings.musicVolume}`);
     if (settings.soundVolume !== 100) audio.push(`sound-volume = ${settings.soundVolume}`);
     if (audio.length) lines.push('[audio]', ...audio);
     if (settings.renderer !== 'auto') lines.push('[video]', `renderer = ${settings.renderer}`);
-    if (language && settings.language !== 'auto') lines.push('[game]', `language = ${settings.language}`);
+    if (settings.language !== 'auto') lines.push('[game]', `language = ${settings.language}`);
     const keys = gameKeys.filter((k) => settings.keys[k.name]);
     if (keys.length) {
       lines.push('[keys]');

@@ -1,6 +1,6 @@
 // The page's own words in Japanese and English (the game's texts are the program's). The page's
-// language setting chooses; "auto" takes the browser's first language: Japanese for Japanese,
-// English for every other.
+// language setting chooses; "auto" takes the first of the browser's languages that the page has,
+// as the program does, and English when it has none of them.
 'use strict';
 (() => {
   const words = {
@@ -91,8 +91,11 @@
   // 'ja' or 'en' for a setting of 'auto', 'ja' or 'en' and the browser's languages.
   function pick(setting, languages) {
     if (setting === 'ja' || setting === 'en') return setting;
-    const first = (languages && languages[0]) || '';
-    return /^ja(-|$)/i.test(first) ? 'ja' : 'en';
+    for (const name of languages || []) {
+      const primary = String(name).toLowerCase().split(/[-_.@]/)[0];
+      if (primary === 'ja' || primary === 'en') return primary;
+    }
+    return 'en';
   }
 
   window.karuneoWords = {

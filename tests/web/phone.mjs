@@ -108,11 +108,11 @@ export async function phoneTests(t) {
       page.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
       await page.setViewport(PHONE);
       // Stored settings as a player leaves them: the guard moved to Left Shift, the music down,
-      // and two wrong values, which keep their defaults.
+      // the game in English, and two wrong values, which keep their defaults.
       await page.evaluateOnNewDocument(() => {
         if (!localStorage.getItem('karuneo.settings')) {
           localStorage.setItem('karuneo.settings', JSON.stringify({
-            musicVolume: 40, soundVolume: 250, renderer: 'fast', keys: { guard: 'ShiftLeft', title: 'KeyQ' } }));
+            musicVolume: 40, soundVolume: 250, language: 'en', renderer: 'fast', keys: { guard: 'ShiftLeft', title: 'KeyQ' } }));
         }
       });
       await page.goto(`${t.origin}/index.html?record`);
@@ -124,6 +124,7 @@ export async function phoneTests(t) {
 
       const conf = await page.evaluate(() => new TextDecoder().decode(window.karuneo.module.FS.readFile('/karuneo.conf')));
       check(/\[audio\]\nmusic-volume = 40\n/.test(conf) && !/sound-volume|renderer/.test(conf) &&
+            /\[game\]\nlanguage = en\n/.test(conf) &&
             /\[keys\]\nguard = Left Shift\n/.test(conf) && !/title =/.test(conf),
             `the settings reach the program as its settings file, wrong values left out (${JSON.stringify(conf)})`);
       check(lines.some((l) => /settings: bad value 250 for soundVolume/.test(l)) &&
@@ -212,6 +213,8 @@ export async function phoneTests(t) {
         if (m[2] === 'up' && m[3] === 'Space' && keys.has('Q') && launchFrame === null) launchFrame = Number(m[1]);
         if (m[2] === 'down') keys.add(m[3]); else keys.delete(m[3]);
       }
+      check(/^karuneo-replay 1 start \d+ language en$/m.test(recording),
+            `the session was played in the language of the settings (${recording.split('\n')[0]})`);
       check(enters >= 2 && ups === 2 && qInGuard && launchFrame !== null,
             `the taps pressed the game's keys: Enter ${enters} times, Up down and up, Q inside Space (by Left Shift's place), Space let go at frame ${launchFrame} with Q held`);
       if (launchFrame !== null) {
@@ -274,6 +277,8 @@ export async function phoneTests(t) {
         ['{"musicVolume": 50.5}', '', 'bad value 50.5 for musicVolume'],
         ['{"soundVolume": "80"}', '', 'bad value "80" for soundVolume'],
         ['{"renderer": "software"}', '[video]\nrenderer = software\n', null],
+        ['{"language": "en"}', '[game]\nlanguage = en\n', null],
+        ['{"language": "de"}', '', 'bad value "de" for language'],
         ['{"keys": {"go-on": "Escape"}}', '', 'no usable key "Escape" for go-on'],
         ['{"keys": {"menu-up": "KeyW", "menu-down": "KeyW"}}', '[keys]\nmenu-up = W\n', "W is already menu-up's key; menu-down keeps its keys"],
         ['{"keys": {"guard": "Enter"}}', '', "Return is already go-on's key"],
