@@ -6,7 +6,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
         libgtest-dev libbenchmark-dev \
         fonts-unifont timgm6mb-soundfont \
         xvfb xdotool x11-apps libgl1-mesa-dri \
-        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian gettext
+        desktop-file-utils appstream dpkg-dev file groff-base python3 lintian gettext locales
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \

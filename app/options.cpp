@@ -298,5 +298,6 @@ std::string UsageText() {
 std::string HelpText() { return std::string(kUsage) + kOptionsHelp; }
 
 std::string VersionText() { return std::string("karuneo ") + KARUNEO_VERSION + "\n"; }
+std::string VersionNumber() { return KARUNEO_VERSION; }
 
 }  // namespace app

@@ -58,6 +58,7 @@ std::vector<std::string> OptionSections();
 std::string UsageText();    // the short form, for a usage error
 std::string HelpText();     // the usage, every option and the keys
 std::string VersionText();  // name and version, one line
+std::string VersionNumber();  // the version alone ("1.2.0")
 
 constexpr int kUsageErrorExitCode = 2;
 

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,54 @@ std::vector<std::string> SplitNames(std::string_view value) {
   return names;
 }
 
+// The keys whose SDL names cannot stand in a value (',' separates names, '#' begins a comment),
+// by the names a value gives them.
+constexpr std::pair<const char*, const char*> kSpelledKeys[] = {
+    {"Comma", ","}, {"Hash", "#"}, {"Keypad Comma", "Keypad ,"}, {"Keypad Hash", "Keypad #"}};
+
+std::string SdlNameOf(const std::string& name) {
+  for (const auto& [spelled, sdl] : kSpelledKeys) {
+    if (name.size() != std::strlen(spelled)) continue;
+    bool same = true;
+    for (std::size_t i = 0; same && i < name.size(); ++i)
+      same = std::tolower(static_cast<unsigned char>(name[i])) ==
+             std::tolower(static_cast<unsigned char>(spelled[i]));
+    if (same) return sdl;
+  }
+  return name;
+}
+
+// The first control character of a line (a NUL, an escape), or -1: such a line is no setting,
+// and echoing it would let the file write to the terminal.
+int ControlCharacterIn(std::string_view line) {
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) return byte;
+  }
+  return -1;
+}
+
+// A message as the terminal may show it: C1 controls (as UTF-8) written out, not sent.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    char hex[8];
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", next);
+      out += hex;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // A [keys] line that passed its own checks; whether its keys are free is decided at the end.
 struct KeyLine {
   int line;
@@ -74,7 +123,14 @@ class Reader {
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       ++number;
-      Line(number, Trim(WithoutComment(line)));
+      if (const int control = ControlCharacterIn(line); control >= 0) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", control);
+        Problem(number,
+                std::string("a control character (") + hex + ") in the line; it is ignored");
+      } else {
+        Line(number, Trim(WithoutComment(line)));
+      }
       start = end + 1;
     }
     Keys();
@@ -83,7 +139,8 @@ class Reader {
 
  private:
   void Problem(int line, const std::string& text) {
-    result_.problems.push_back(path_ + ":" + std::to_string(line) + ": " + text);
+    result_.problems.push_back(Printable(path_) + ":" + std::to_string(line) + ": " +
+                               Printable(text));
   }
 
   void Line(int number, std::string_view line) {
@@ -140,10 +197,12 @@ class Reader {
     KeyLine parsed{number, key, {}, {}};
     for (const std::string& key_name : SplitNames(value)) {
       if (key_name.empty()) {
-        Problem(number, name + " needs key names separated by commas; it keeps its keys");
+        Problem(number, name +
+                            " needs key names separated by commas (the keys ',' and '#' are "
+                            "named Comma and Hash); it keeps its keys");
         return;
       }
-      const int scancode = lookup_(key_name);
+      const int scancode = lookup_(SdlNameOf(key_name));
       if (scancode < 0) {
         Problem(number, "no key is named '" + key_name + "' (the names are SDL's: Q, Space, " +
                             "Left Shift, Keypad 8, ...); " + name + " keeps its keys");
@@ -227,7 +286,7 @@ class Reader {
   }
 
   int LineOf(const std::string& problem) const {
-    return std::atoi(problem.c_str() + path_.size() + 1);
+    return std::atoi(problem.c_str() + Printable(path_).size() + 1);
   }
 
   std::string path_;
@@ -277,7 +336,7 @@ SettingsFile LoadSettings(const std::string& named, const KeyLookup& lookup) {
   std::FILE* in = host::OpenFile(path, "rbe");
   if (in == nullptr) {
     if (errno == ENOENT && named.empty()) return defaults("");
-    return defaults("cannot read the settings " + path + ": " + std::strerror(errno));
+    return defaults("cannot read the settings " + path + ": " + host::OpenFailure(errno));
   }
   std::string text;
   char buffer[4096];

@@ -1,6 +1,6 @@
 // The score and progress file reader over any bytes: it stays within them, leaves the field as
 // it was when it finds no number in range, and a two-character field holds -9 to 99; also past
-// the byte-order mark that text reading skips.
+// the byte-order marks that text reading skips, and in UTF-16.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +11,11 @@
 
 namespace {
 
-// `text`: opened as the game opens the files, past a byte-order mark.
+// `text`: opened as the game opens the files, past the byte-order marks.
 void Check(const std::uint8_t* data, std::size_t size, int width, bool text) {
   std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
   if (file == nullptr) return;  // fmemopen refuses an empty buffer on some C libraries
-  if (text) soft::SkipByteOrderMark(file);
+  if (text) file = soft::SkipByteOrderMarks(file);
   constexpr std::int32_t kMark = 0x5A5A5A5A;
   std::int32_t value = kMark;
   const bool read = ReadDecimal(file, width, value);

@@ -5,7 +5,8 @@ karuneo_fuzz(fuzz_score_files ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_score_files.cpp
 foreach(target fuzz_score_files-corpus fuzz_score_files-fuzzer)
   if(TARGET ${target})
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/game/number.cpp
-      ${PROJECT_SOURCE_DIR}/platform/soft/core/byte_order_mark.cpp)
+      ${PROJECT_SOURCE_DIR}/platform/soft/core/byte_order_mark.cpp
+      ${PROJECT_SOURCE_DIR}/platform/host/common/posix_memory_stream.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   endif()
 endforeach()

@@ -1,5 +1,5 @@
-// karuneo-headless: the real WinMain on the headless backend (tools/headless-runner/), in the
-// working directory it is started from. Same arguments, same files, same output.
+// karuneo-headless: the real WinMain on the headless backend (tools/headless-runner/), with the
+// game's files found as the game finds them. Same arguments, same files, same output.
 #include "platform/host/console.h"
 #include "tools/headless-runner/program.h"
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -109,6 +110,8 @@ bool Unquote(std::string_view text, std::string& out) {
 
 bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
   if (text.empty() || text.size() > 20) return false;
+  // A minus sign where no number may be negative ("-0") is not a number of that kind.
+  if (text[0] == '-' && min >= 0) return false;
   const std::size_t digits_from = text[0] == '-' ? 1 : 0;
   if (digits_from == text.size()) return false;
   for (std::size_t i = digits_from; i < text.size(); ++i)
@@ -167,8 +170,7 @@ std::string ParseRecord(std::string_view line, Record& record, Allowed allowed) 
   if (kind == "time") {
     record.kind = Kind::kTime;
     if (extra != 1 && extra != 2) return "expected 'F time SECONDS [READING]'";
-    // Calendar seconds whose milliseconds fit the clock.
-    if (!ParseInteger(words[2], -(1LL << 42), 1LL << 42, value))
+    if (!ParseInteger(words[2], -kMaxCalendarSeconds, kMaxCalendarSeconds, value))
       return "bad calendar seconds '" + std::string(words[2]) + "'";
     record.seconds = value;
     if (extra == 2) {
@@ -252,7 +254,7 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
         return std::nullopt;
       }
       replay.version = static_cast<int>(value);
-      if (!ParseInteger(words[3], -(1LL << 42), 1LL << 42, value)) {
+      if (!ParseInteger(words[3], -kMaxCalendarSeconds, kMaxCalendarSeconds, value)) {
         error = where + "bad calendar seconds '" + std::string(words[3]) + "'";
         return std::nullopt;
       }
@@ -293,9 +295,7 @@ std::optional<Replay> Parse(std::string_view text, std::string& error) {
       replay.end_frame = record.frame;
     } else {
       if (record.kind == Kind::kTime) {
-        // The game counts seconds between two readings in an int: every reading within half
-        // of that range of the start keeps every such count in range.
-        constexpr std::int64_t kSpan = INT_MAX / 2;
+        constexpr std::int64_t kSpan = kMaxClockSpan;
         if (record.seconds - replay.start_seconds > kSpan ||
             replay.start_seconds - record.seconds > kSpan) {
           error = where + "clock reading " + std::to_string(record.seconds) + " is more than " +
@@ -337,21 +337,25 @@ bool ReadLinesFile(const std::string& path, const char* what, std::string& text,
     error = cannot + ": not a regular file";
     return false;
   }
+  errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "rb"), &std::fclose);
   if (!file) {
-    error = cannot;
+    error = cannot + (errno != 0 ? ": " + host::OpenFailure(errno) : std::string());
     return false;
   }
   text.clear();
   char chunk[65536];
   std::size_t got = 0;
+  errno = 0;
   while (text.size() <= kMaxReplayBytes &&
          (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
     text.append(chunk, got);
   if (std::ferror(file.get())) {
-    error = cannot;
+    error = cannot + (errno != 0 ? ": " + host::OpenFailure(errno) : std::string());
     return false;
   }
+  // An editor may begin the file with a byte-order mark; the lines are the same without it.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   if (text.size() > kMaxReplayBytes) {
     error = cannot + ": larger than " + std::to_string(kMaxReplayBytes >> 20) +
             " MiB, more than a day of play";

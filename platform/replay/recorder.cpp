@@ -71,6 +71,7 @@ Recorder::Recorder(std::FILE* file, std::string path, std::string program, platf
   last_seconds_ = FloorSeconds(inner_.NowMilliseconds());
   last_flush_ms_ = SteadyMs();
   Write(HeaderLine(last_seconds_, hooks_.language));
+  frame_begins_at_ = pending_.size();
 }
 
 void Recorder::Note(const std::vector<platform::Event>& events, std::size_t from) {
@@ -95,6 +96,7 @@ void Recorder::Present(const platform::Picture& picture) {
   if (file_ == nullptr) return;
   ++frame_;
   readings_ = 0;
+  frame_begins_at_ = written_ + pending_.size();
   if (frame_ > kMaxFrame) {
     Stop("a day of play is the most a replay holds");
     return;
@@ -144,8 +146,10 @@ std::FILE* Recorder::OpenFile(const char* name, const char* mode,
     std::clearerr(file);
     std::fseek(file, at < 0 ? 0 : at, SEEK_SET);
     if (bytes->size() > kMaxFileBytes) {
+      // The frame in which the game reads it cannot be played back: the recording ends before it.
       Stop(std::string(name) + " holds more than " + std::to_string(kMaxFileBytes) +
-           " bytes, more than a recording keeps");
+               " bytes, more than a recording keeps",
+           /*drop_this_frame=*/true);
       return file;
     }
   }
@@ -153,10 +157,23 @@ std::FILE* Recorder::OpenFile(const char* name, const char* mode,
   return file;
 }
 
-void Recorder::Stop(const std::string& why) {
+void Recorder::Stop(const std::string& why, bool drop_this_frame) {
   if (file_ == nullptr) return;
   std::fprintf(stderr, "%s: %s: the recording '%s' stops at frame %d\n", program_.c_str(),
                why.c_str(), path_.c_str(), frame_);
+  if (drop_this_frame) {
+    // What this frame wrote goes, so the file plays to the frame before, as a killed recording
+    // plays to its last whole line.
+    if (frame_begins_at_ >= written_) {
+      pending_.resize(frame_begins_at_ - written_);
+    } else {
+      pending_.clear();
+      std::fflush(file_);
+      std::error_code ignored;
+      std::filesystem::resize_file(path_, frame_begins_at_, ignored);
+      written_ = frame_begins_at_;
+    }
+  }
   if (Flush()) std::fclose(file_);
   file_ = nullptr;
   failed_ = true;

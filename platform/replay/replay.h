@@ -40,6 +40,13 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxFrame = 24 * 60 * 60 * 60;
 // The largest replay or key script read (a day of play is a few MB).
 constexpr std::size_t kMaxReplayBytes = 64 << 20;
+// Calendar seconds a replay holds: their milliseconds fit the clock.
+constexpr std::int64_t kMaxCalendarSeconds = std::int64_t{1} << 42;
+// How far a clock reading may lie from the start: the game counts seconds between two readings
+// in an int, and every reading within half of that range of the start keeps every count in range.
+constexpr std::int64_t kMaxClockSpan = INT32_MAX / 2;
+// The earliest and latest start from which a recording can run its longest and still play back.
+constexpr std::int64_t kMaxStartSeconds = kMaxCalendarSeconds - kMaxClockSpan;
 
 // The language of a replay that names none.
 inline constexpr char kReplayJapanese[] = "ja";
@@ -165,8 +172,9 @@ class Recorder final : public WrappingBackend {
   // Writes the lines kept so far; a failure is said once on stderr when `report` is set. After a
   // failure the file is cut back to its last whole line and closed.
   bool Flush(bool report = true);
-  // Ends the recording here with one line on stderr: the file keeps what was written so far.
-  void Stop(const std::string& why);
+  // Ends the recording here with one line on stderr: the file keeps what was written so far, or
+  // only what came before this frame.
+  void Stop(const std::string& why, bool drop_this_frame = false);
 
   std::FILE* file_;
   std::string path_;
@@ -176,8 +184,9 @@ class Recorder final : public WrappingBackend {
   int frame_ = 0;
   int readings_ = 0;  // clock readings in this frame
   std::int64_t last_seconds_ = 0;
-  std::int64_t last_flush_ms_ = 0;  // steady clock
-  std::size_t written_ = 0;         // bytes of whole lines in the file
+  std::int64_t last_flush_ms_ = 0;   // steady clock
+  std::size_t written_ = 0;          // bytes of whole lines in the file
+  std::size_t frame_begins_at_ = 0;  // bytes of the lines before this frame's, written or not
   bool failed_ = false;
 };
 

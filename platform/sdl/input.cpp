@@ -69,9 +69,11 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<E
     if (down && key.repeat == 0) screenshot_requested_ = true;
     return;
   }
-  // Alt+Enter belongs to the window, not the game, whatever Enter presses; its release is kept
-  // back as well.
-  if (down && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+  // Alt+Enter belongs to the window, not the game, whatever Enter presses: the whole press, its
+  // repeats and its release. An Enter the game already holds stays the game's when Alt comes
+  // down later (its repeats then carry Alt), so its release still reaches the game.
+  if (down && swallowed_[code]) return;
+  if (down && !held_[code] && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
       (key.keysym.mod & KMOD_ALT) != 0) {
     if (key.repeat == 0) toggle_requested_ = true;
     swallowed_[code] = true;

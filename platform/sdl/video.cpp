@@ -2,6 +2,7 @@
 // software presenter that draws into it.
 #include "platform/sdl/video.h"
 
+#include "platform/sdl/host/display_loss.h"
 #include "platform/sdl/host/video_driver.h"
 
 namespace platform::sdl {
@@ -19,6 +20,7 @@ bool Video::Start() {
     error_ = SDL_GetError();
     return false;
   }
+  host::EndWhenTheDisplayGoes();
   started_ = true;
   return true;
 }

@@ -170,8 +170,11 @@ TEST(SettingsTest, EachWrongLineIsNamedAndKeepsItsSettingsDefault) {
        "2: no key is named 'Spacebar' (the names are SDL's: Q, Space, Left Shift, Keypad 8, ...); "
        "guard keeps its keys"},
       {"[keys]\nguard = Left Shift, , Space",
-       "2: guard needs key names separated by commas; it keeps its keys"},
-      {"[keys]\nguard =", "2: guard needs key names separated by commas; it keeps its keys"},
+       "2: guard needs key names separated by commas (the keys ',' and '#' are named Comma and "
+       "Hash); it keeps its keys"},
+      {"[keys]\nguard =",
+       "2: guard needs key names separated by commas (the keys ',' and '#' are named Comma and "
+       "Hash); it keeps its keys"},
       {"[keys]\ntitle = Escape", "2: 'Escape' stays quit; title keeps its keys"},
       {"[keys]\ntitle = F12", "2: 'F12' stays the screenshot; title keeps its keys"},
       // A key another game key keeps by default.
@@ -179,6 +182,26 @@ TEST(SettingsTest, EachWrongLineIsNamedAndKeepsItsSettingsDefault) {
       // A key an earlier line took.
       {"[keys]\nguard = W\ntitle = w", "3: 'w' is already guard's key; title keeps its keys"},
   };
+  // A control character makes the line no setting, and none reaches the terminal.
+  const struct {
+    std::string text;
+    const char* problem;
+  } controls[] = {
+      {std::string("[keys]\nguard = Left Shift\0junk", 30),
+       "2: a control character (0x00) in the line; it is ignored"},
+      {"[video]\nrenderer = \x1b[2Jfast",
+       "2: a control character (0x1b) in the line; it is ignored"},
+      {"[video]\nrenderer = \xC2\x9B"
+       "2J",
+       "2: bad value '\\u009b2J' for renderer; it keeps its default"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.problem);
+    const SettingsFile file = Parse(c.text);
+    ASSERT_EQ(file.problems.size(), 1u);
+    EXPECT_EQ(file.problems[0], std::string("k.conf:") + c.problem);
+    ExpectDefaults(file);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const SettingsFile file = Parse(c.text);
@@ -211,6 +234,11 @@ TEST(SettingsTest, KeysMoveSwapAndStayOnePerGameKey) {
   EXPECT_EQ(KeysOf(file, 'Q'), (std::vector<int>{Code("W"), Code("Keypad 7")}));
   EXPECT_EQ(KeysOf(file, VK_RETURN), std::vector<int>{Code("Return")});
   EXPECT_EQ(KeysOf(file, 'E'), std::vector<int>{Code("E")});
+  // The keys whose own names a value cannot hold go by their spelled names.
+  file = Parse("[keys]\nguard = Comma, hash\ntitle = Keypad Comma, Keypad Hash\n");
+  ASSERT_TRUE(file.problems.empty()) << file.problems.front();
+  EXPECT_EQ(KeysOf(file, VK_SPACE), (std::vector<int>{Code(","), Code("#")}));
+  EXPECT_EQ(KeysOf(file, VK_TAB), (std::vector<int>{Code("Keypad ,"), Code("Keypad #")}));
   // Swapped: each line takes a key the other line gives up.
   file = Parse("[keys]\nlaunch-up-left = E\nlaunch-up-right = Q\n");
   ASSERT_TRUE(file.problems.empty()) << file.problems.front();
@@ -271,8 +299,15 @@ TEST(SettingsTest, AFileThatCannotBeReadIsOneProblemAndTheDefaults) {
   ExpectDefaults(file);
   file = LoadSettings(dir, kLookup);
   ASSERT_EQ(file.problems.size(), 1u);
-  EXPECT_EQ(file.problems[0], "cannot read the settings " + dir + ": Is a directory");
+  EXPECT_EQ(file.problems[0], "cannot read the settings " + dir + ": it is a folder");
   ExpectDefaults(file);
+  // A FIFO or a device is no settings file either, and is said so.
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  for (const std::string& path : {dir + "/fifo", std::string("/dev/zero")}) {
+    file = LoadSettings(path, kLookup);
+    ASSERT_EQ(file.problems.size(), 1u);
+    EXPECT_EQ(file.problems[0], "cannot read the settings " + path + ": not a regular file");
+  }
 }
 
 }  // namespace

@@ -154,6 +154,39 @@ std::vector<std::uint8_t> RleRows(int width, int height) {
   return out;
 }
 
+// A 400 x 400 8-bit RLE picture of 256 colours, coded as `codes`.
+std::vector<std::uint8_t> Rle400(const std::vector<std::uint8_t>& codes) {
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  const std::uint32_t offset = 14 + 40 + 256 * 4;
+  PutLe(out, offset + static_cast<std::uint32_t>(codes.size()), 4);
+  PutLe(out, 0, 4);
+  PutLe(out, offset, 4);
+  for (const std::uint32_t field : {40u, 400u, 400u}) PutLe(out, field, 4);
+  PutLe(out, 1, 2);
+  PutLe(out, 8, 2);
+  for (const std::uint32_t field : {1u, static_cast<std::uint32_t>(codes.size()), 0u, 0u, 0u, 0u})
+    PutLe(out, field, 4);
+  for (std::uint32_t i = 0; i < 256; ++i) PutLe(out, i * 0x010101, 4);
+  out.insert(out.end(), codes.begin(), codes.end());
+  return out;
+}
+
+TEST(DecodeBitmap, ARunLengthPictureThatSkipsAndEndsEarlyIsRead) {
+  // 100 rows up and 100 pixels right, 50 pixels of colour 5, the end: 1,086 bytes in all.
+  const std::vector<std::uint8_t> skipping = Rle400({0, 2, 100, 100, 50, 5, 0, 1});
+  ASSERT_EQ(skipping.size(), 1086u);
+  // The same picture written out with ends of lines and a run of colour 0.
+  std::vector<std::uint8_t> codes;
+  for (int row = 0; row < 100; ++row) codes.insert(codes.end(), {0, 0});
+  codes.insert(codes.end(), {100, 0, 50, 5, 0, 1});
+  const auto by_deltas = Decode(skipping);
+  const auto by_lines = Decode(Rle400(codes));
+  ASSERT_TRUE(by_lines.has_value());
+  ASSERT_TRUE(by_deltas.has_value());
+  EXPECT_EQ(by_deltas->pixels, by_lines->pixels);
+  EXPECT_EQ(by_deltas->pixels[299 * 400 + 100], 0x050505u);
+}
+
 TEST(DecodeBitmap, WhatAPictureMayCostIsBounded) {
   // 2048 x 2048 pixels is the most; one row more is refused before anything is decoded, like
   // the 2 MiB file that claims 16384 x 16384 and would take gigabytes.

@@ -125,12 +125,33 @@ TEST_F(WholeGameTest, ASaveUnderAFileSizeLimitLeavesTheOldHiScoreAsItWas) {
   EXPECT_EQ(ReadFile("velno.dat"), "12345\n");
 }
 
+// As an editor may save the file: after one or two UTF-8 marks, or in UTF-16 either way round.
 TEST_F(WholeGameTest, AHiScoreAfterAByteOrderMarkIsRead) {
-  WriteFile("velno.dat",
-            "\xEF\xBB\xBF"
-            "12345\r\n");
-  EXPECT_EQ(RunWatched(ToFirstStage(), kFirstPlayFrame + 1), 0);
-  EXPECT_EQ(seen_[kFirstPlayFrame].state.iHiScore, 12345);
+  // ASCII text in UTF-16 with its mark, low byte first or high byte first.
+  auto utf16 = [](const std::string& text, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+      out += big_endian ? '\0' : c;
+      out += big_endian ? c : '\0';
+    }
+    return out;
+  };
+  const std::string utf8_mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string bytes;
+    int hi_score;
+  } cases[] = {
+      {utf8_mark + "12345\r\n", 12345},
+      {utf8_mark + utf8_mark + "00042\r\n", 42},
+      {utf16("00042\r\n", false), 42},
+      {utf16("42", true), 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hi_score);
+    WriteFile("velno.dat", c.bytes);
+    EXPECT_EQ(RunWatched(ToFirstStage(), kFirstPlayFrame + 1), 0);
+    EXPECT_EQ(seen_[kFirstPlayFrame].state.iHiScore, c.hi_score);
+  }
 }
 
 TEST_F(WholeGameTest, TheGameStartsAndPlaysMusicFromAnyWorkingFolder) {

@@ -1,4 +1,6 @@
 // The karuneo-headless program itself: exit codes, screenshots, the log, bad arguments.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -59,6 +61,56 @@ TEST_F(WholeGameTest, BadArgumentsAndKeyScriptsExitWithTwo) {
     EXPECT_EQ(RunProgram(arguments), 2);
     EXPECT_NE(ReadFile("stderr.txt").find("karuneo-headless: "), std::string::npos);
   }
+  // What would have been a run that does nothing, a shot never taken or a recording that cannot
+  // be played is refused before the run, with the reason.
+  mkfifo((dir_ + "/fifo.keys").c_str(), 0600);
+  std::filesystem::create_symlink("loop.replay", dir_ + "/loop.replay");
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"--replay ''", "--replay needs a value, not ''"},
+      {"--log '' --frames 3", "--log needs a value, not ''"},
+      {"--frames -0", "--frames needs a whole number of frames, not '-0'"},
+      {"--frames 5 --shot 5:out.png",
+       "--shot 5:out.png is past the run: --frames 5 runs frames 0 to 4"},
+      {"--frames 5 --shot 50:out.png",
+       "--shot 50:out.png is past the run: --frames 5 runs frames 0 to 4"},
+      {"--clock 4398046511104 --record c.replay",
+       "--clock needs calendar seconds from -4396972769281 to 4396972769281, not '4398046511104'"},
+      {"--replay missing.replay",
+       "cannot read the replay 'missing.replay': No such file or directory"},
+      {"--replay loop.replay",
+       "cannot read the replay 'loop.replay': Too many levels of symbolic links"},
+      {"--keys fifo.keys", "cannot read the key script 'fifo.keys': not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(RunProgram(c.arguments), 2);
+    EXPECT_EQ(ReadFile("stderr.txt"), std::string("karuneo-headless: ") + c.said + "\n");
+  }
+  EXPECT_FALSE(Exists("c.replay"));
+}
+
+TEST_F(WholeGameTest, HelpAndVersionSayWhatTheRunnerTakesAndRunNothing) {
+  EXPECT_EQ(RunProgram("--frames 3 --help --bogus >stdout.txt"), 0);
+  EXPECT_EQ(ReadFile("stderr.txt"), "");
+  for (const char* option : {"--data DIR", "--save DIR", "--replay FILE", "--version"})
+    EXPECT_NE(ReadFile("stdout.txt").find(option), std::string::npos) << option;
+  EXPECT_EQ(RunProgram("--version >stdout.txt"), 0);
+  EXPECT_EQ(ReadFile("stdout.txt").rfind("karuneo-headless ", 0), 0u) << ReadFile("stdout.txt");
+  EXPECT_EQ(ReadFile("stdout.txt").back(), '\n');
+  EXPECT_EQ(RunProgram("--help >/dev/full"), 1);
+  EXPECT_NE(ReadFile("stderr.txt").find("write error"), std::string::npos);
+}
+
+// A key script saved by an editor that begins it with a byte-order mark reads the same.
+TEST_F(WholeGameTest, AKeyScriptWithAByteOrderMarkDrivesTheGame) {
+  WriteFile("bom.keys",
+            "\xEF\xBB\xBF"
+            "2 down Enter\n3 up Enter\n");
+  EXPECT_EQ(RunProgram("--keys bom.keys --frames 10"), 0);
+  EXPECT_EQ(ReadFile("stderr.txt"), "");
 }
 
 // An output asked for and not written is a failure, said in one line.
@@ -68,10 +120,17 @@ TEST_F(WholeGameTest, AnOutputNotWrittenIsExitOne) {
     const char* arguments;
     const char* said;
   } cases[] = {
-      {"--shot 10:/dev/full", "karuneo-headless: cannot write '/dev/full'"},
-      {"--shot 10:nowhere/a.png", "karuneo-headless: cannot write 'nowhere/a.png'"},
-      {"--wav /dev/full", "karuneo-headless: cannot write '/dev/full'"},
-      {"--log /dev/full", "karuneo-headless: cannot write '/dev/full'"},
+      {"--shot 10:/dev/full",
+       "karuneo-headless: cannot write '/dev/full': No space left on device"},
+      {"--shot 10:nowhere/a.png",
+       "karuneo-headless: cannot write 'nowhere/a.png': No such file or directory"},
+      {"--shot 4:bmp", "karuneo-headless: cannot write 'bmp': it is a folder"},
+      {"--wav /dev/full", "karuneo-headless: cannot write '/dev/full': No space left on device"},
+      {"--log /dev/full", "karuneo-headless: cannot write '/dev/full': No space left on device"},
+      {"--log bmp", "karuneo-headless: cannot write 'bmp': it is a folder"},
+      // Esc before frame 30 ends the run after 30 frames.
+      {"--shot 50:late.png",
+       "karuneo-headless: no frame 50 for 'late.png': the run ended after 30 frames"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -1,6 +1,8 @@
 // The files service: host paths, saves that replace a file whole, the byte-order mark, mapped
 // views, resources and the global heap, with their faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -226,22 +228,62 @@ TEST_F(FilesTest, FifosAndFoldersAreFilesThatCannotBeOpened) {
   EXPECT_EQ(std::fclose(out), 0);
 }
 
-// A save killed before its rename leaves its temporary; the next save removes those of processes
-// that are gone, and nothing else.
-TEST_F(FilesTest, TheNextSaveRemovesTemporariesOfProcessesThatAreGone) {
+// A save killed before its rename leaves its temporary; the next save removes only the game's own
+// temporaries (the whole name), and only those proved dead: none whose lock a writer holds, even
+// when its PID looks gone (a writer in another PID namespace), nor one of a PID alive here.
+TEST_F(FilesTest, TheNextSaveRemovesOnlyTheTemporariesOfSavesThatDied) {
+  const std::string dead = ".velno.dat.2147483646.abc.3";
+  const std::string held = ".velno.dat.2147483645.1f.0";
   const std::string alive = ".velno.dat." + std::to_string(getpid()) + ".1a2b.0";
-  for (const std::string& name :
-       {std::string(".velno.dat.2147483646.abc.3"), alive, std::string(".velno.dat.backup"),
-        std::string(".velno2.dat.2147483646.abc.3")})
-    Write(name, "1\n");
+  const std::vector<std::string> not_ours = {".velno.dat.backup",
+                                             ".velno.dat.2024.old-scores",
+                                             ".velno.dat.424242.backup",
+                                             ".velno.dat.2147483646.abc",
+                                             ".velno.dat.2147483646.abc.3.old",
+                                             ".velno.dat.2147483646.ABC.3",
+                                             ".velno2.dat.2147483646.abc.3"};
+  for (const std::string& name : not_ours) Write(name, "1\n");
+  for (const std::string& name : {dead, held, alive}) Write(name, "1\n");
+  // A writer elsewhere holds its temporary's lock for as long as it writes.
+  const int writer = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  auto save = [] {
+    std::FILE* out = crt::fopen("velno.dat", "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("00042\n", out);
+    ASSERT_EQ(std::fclose(out), 0);
+  };
+  save();
+  std::vector<std::string> kept = not_ours;
+  kept.insert(kept.end(), {held, alive, "velno.dat", "wave"});
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Listing("."), kept);
+  // Its writer gone, the next save takes it.
+  ::close(writer);
+  save();
+  std::erase(kept, held);
+  EXPECT_EQ(Listing("."), kept);
+}
+
+// The game's own save holds its temporary's lock until the rename: a clean-up cannot take it.
+TEST_F(FilesTest, ASaveHoldsItsTemporarysLockUntilItIsInPlace) {
   std::FILE* out = crt::fopen("velno.dat", "w");
   ASSERT_NE(out, nullptr);
   std::fputs("00042\n", out);
+  std::fflush(out);
+  std::string temporary;
+  for (const std::string& name : Listing("."))
+    if (name.rfind(".velno.dat.", 0) == 0) temporary = name;
+  ASSERT_FALSE(temporary.empty());
+  const int other = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
   ASSERT_EQ(std::fclose(out), 0);
-  std::vector<std::string> kept = {".velno.dat.backup", alive, ".velno2.dat.2147483646.abc.3",
-                                   "velno.dat", "wave"};
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(Listing("."), kept);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock goes with the save";
+  ::close(other);
+  EXPECT_EQ(Contents("velno.dat"), "00042\n");
 }
 
 TEST_F(FilesTest, TextReadSkipsAByteOrderMark) {

@@ -20,7 +20,7 @@ done <<'CASES'
 --replay unknown.replay|unknown.replay:4: unknown record 'jump'
 --replay version.replay|version.replay:1: replay format version '3' is not one this program plays (it plays version 1)
 --replay cut.replay|cut.replay:2: the line has no end (the file is cut short)
---replay missing.replay|cannot read the replay 'missing.replay'
+--replay missing.replay|cannot read the replay 'missing.replay': No such file or directory
 --record no/such/dir/x.replay|cannot create the replay 'no/such/dir/x.replay': No such file or directory
 --record /dev/full|cannot write the replay '/dev/full': No space left on device
 CASES

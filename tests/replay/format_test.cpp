@@ -160,7 +160,7 @@ TEST(ReplayFormatTest, LoadReadsOnlyABoundedRegularFile) {
       {dir + "/folder", "cannot read the replay '" + dir + "/folder': it is a folder"},
       {dir + "/big.replay", "cannot read the replay '" + dir +
                                 "/big.replay': larger than 64 MiB, more than a day of play"},
-      {dir + "/missing", "cannot read the replay '" + dir + "/missing'"},
+      {dir + "/missing", "cannot read the replay '" + dir + "/missing': No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -70,14 +70,19 @@ TEST_F(ReplayTest, APlaybackShowsTheSamePicturesAndWritesTheSameScoreFiles) {
   ASSERT_GT(std::stoi(live_velno_), 100) << "the two devils of Q score";
 
   // The score files on the disk now are not the ones the recording saw; the playback reads the
-  // recording's and writes as the live run did.
+  // recording's, and leaves the player's files alone unless told where to save.
   WriteFile("velno.dat", "99999\n");
   WriteFile("velno2.dat", " 9\n");
   EXPECT_EQ(RunProgram("--replay live.replay --shot " + std::to_string(last) + ":back.png"), 0);
   EXPECT_EQ(ReadFile("stderr.txt"), "");
-  EXPECT_EQ(ReadFile("velno.dat"), live_velno_);
+  EXPECT_EQ(ReadFile("velno.dat"), "99999\n");
   ASSERT_TRUE(Exists("back.png"));
   EXPECT_EQ(ReadFile("back.png"), ReadFile("live.png"));
+  // Told, it writes there as the live run did.
+  EXPECT_EQ(RunProgram("--replay live.replay --save saves"), 0);
+  EXPECT_EQ(ReadFile("stderr.txt"), "");
+  EXPECT_EQ(ReadFile("saves/velno.dat"), live_velno_);
+  EXPECT_EQ(ReadFile("velno.dat"), "99999\n");
 }
 
 TEST_F(ReplayTest, TheRandomStageComesOutOfTheRecordedClock) {
@@ -131,11 +136,18 @@ TEST_F(ReplayTest, ARecordingCutShortPlaysToItsLastFrame) {
   // As a killed recorder leaves it: whole lines up to the last flush, no end.
   Edit("\n(4[0-9][0-9]) [^\n]*", "");
   // The last record left is Enter's release at frame 382.
-  EXPECT_EQ(RunProgram("--replay edited.replay --shot 382:last.png --shot 383:never.png"), 0);
+  EXPECT_EQ(RunProgram("--replay edited.replay --shot 382:last.png"), 0);
   EXPECT_EQ(ReadFile("stderr.txt"),
             "karuneo-headless: edited.replay: the recording has no end (it was cut short); it "
             "plays to frame 383\n");
   EXPECT_TRUE(Exists("last.png"));
+  // A shot past the end is not taken, and that is said.
+  EXPECT_EQ(RunProgram("--replay edited.replay --shot 383:never.png"), 1);
+  EXPECT_NE(
+      ReadFile("stderr.txt")
+          .find("karuneo-headless: no frame 383 for 'never.png': the run ended after 383 frames\n"),
+      std::string::npos)
+      << ReadFile("stderr.txt");
   EXPECT_FALSE(Exists("never.png"));
 }
 
@@ -159,7 +171,8 @@ TEST_F(ReplayTest, AFileThatCannotBePlayedIsRefusedBeforeAnyFrame) {
        "version 1)"},
       {"--replay unknown.replay", "unknown.replay:3: unknown record 'jump'"},
       {"--replay backwards.replay", "backwards.replay:3: frame 4 comes after frame 5"},
-      {"--replay missing.replay", "cannot read the replay 'missing.replay'"},
+      {"--replay missing.replay",
+       "cannot read the replay 'missing.replay': No such file or directory"},
       {"--replay cut.replay --keys live.keys", "--replay cannot be used with --keys"},
       {"--replay cut.replay --clock 5", "--replay cannot be used with --clock"},
       {"--replay cut.replay --record x.replay", "--replay cannot be used with --record"},
@@ -176,12 +189,32 @@ TEST_F(ReplayTest, AFileThatCannotBePlayedIsRefusedBeforeAnyFrame) {
   }
 }
 
+// A recording is made only when it can be played: from the latest clock allowed it plays, and
+// one stopped at a score file it cannot keep plays to the frame before, as a killed one does.
+TEST_F(ReplayTest, ARecordingThatIsMadePlaysBack) {
+  WriteFile("live.keys", ToFirstStage().text());
+  ASSERT_EQ(RunProgram("--clock 4396972769281 --keys live.keys --frames 70 --record late.replay"),
+            0)
+      << ReadFile("stderr.txt");
+  EXPECT_EQ(RunProgram("--replay late.replay"), 0);
+  EXPECT_EQ(ReadFile("stderr.txt"), "");
+
+  WriteFile("velno.dat", std::string(1048576, ' ') + "7");
+  EXPECT_EQ(RunProgram("--keys live.keys --frames 70 --record stopped.replay"), 1);
+  EXPECT_EQ(ReadFile("stderr.txt"),
+            "karuneo-headless: velno.dat holds more than 1048576 bytes, more than a recording "
+            "keeps: the recording 'stopped.replay' stops at frame 3\n");
+  EXPECT_EQ(RunProgram("--replay stopped.replay"), 0);
+  EXPECT_EQ(ReadFile("stderr.txt"),
+            "karuneo-headless: stopped.replay: the recording has no end (it was cut short); it "
+            "plays to frame 3\n");
+}
+
 TEST_F(ReplayTest, FramesStopsAPlaybackEarlyWithoutAFault) {
   Record(Stage1ThenTabThenEsc(), 0, "00000\n");
-  EXPECT_EQ(RunProgram("--replay live.replay --frames 100 --shot 99:a.png --shot 100:b.png"), 0);
+  EXPECT_EQ(RunProgram("--replay live.replay --frames 100 --shot 99:a.png"), 0);
   EXPECT_EQ(ReadFile("stderr.txt"), "");
   EXPECT_TRUE(Exists("a.png"));
-  EXPECT_FALSE(Exists("b.png"));
 }
 
 }  // namespace

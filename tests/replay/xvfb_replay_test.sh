@@ -86,7 +86,7 @@ if [ -n "${KARUNEO_KEEP_REPLAY:-}" ]; then cp "$REC" "$KARUNEO_KEEP_REPLAY"; fi
 echo "recorded: $(wc -l <"$REC") lines, $end_frame frames, the waits at frame $wait_frame"
 
 # Headless playback: as fast as it runs.
-(cd "$WORK/headless" && "$KARUNEO_HEADLESS" --replay "$REC" \
+(cd "$WORK/headless" && "$KARUNEO_HEADLESS" --replay "$REC" --save "$WORK/headless" \
   --shot "$((wait_frame - 1)):$WORK/waiting.png" >"$WORK/headless.out" 2>"$WORK/headless.err")
 code=$?
 [ $code = 0 ] || { cat "$WORK/headless.err"; fail "the headless playback ended with $code"; }

@@ -147,6 +147,51 @@ TEST(SdlInputTest, AltEnterTogglesOnceAndNeverReachesTheGame) {
   EXPECT_FALSE(translator.TakeToggleRequest());
 }
 
+// Each press ends in its release, whatever came down in between: what the game holds at the end
+// of each sequence is nothing, and Alt+Enter's press stays the window's to its end.
+TEST(SdlInputTest, AReleaseAlwaysReachesTheGameThatSawThePress) {
+  const SDL_Scancode kEnter = SDL_SCANCODE_RETURN;
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> keys;
+    std::vector<SDL_Event> events;
+    int downs;  // the game's presses and repeats; every sequence ends with one up if any
+    bool toggles;
+  } cases[] = {
+      {"Enter held, then Alt: the repeats carry Alt",
+       {},
+       {KeyEvent(kEnter, true), KeyEvent(kEnter, true, KMOD_NONE, 1),
+        KeyEvent(kEnter, true, KMOD_LALT, 1), KeyEvent(kEnter, true, KMOD_LALT, 1),
+        KeyEvent(kEnter, false, KMOD_LALT)},
+       4,
+       false},
+      {"the guard on Enter, then Alt",
+       {{kEnter, VK_SPACE}},
+       {KeyEvent(kEnter, true), KeyEvent(kEnter, true, KMOD_LALT, 1),
+        KeyEvent(kEnter, false, KMOD_LALT)},
+       2,
+       false},
+      {"Alt+Enter, Alt let go, Enter repeating",
+       {},
+       {KeyEvent(kEnter, true, KMOD_LALT), KeyEvent(kEnter, true, KMOD_NONE, 1),
+        KeyEvent(kEnter, false)},
+       0,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventTranslator translator;
+    translator.SetKeys(c.keys);
+    std::vector<Event> out;
+    for (const SDL_Event& event : c.events) translator.Translate(event, out);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(c.downs + (c.downs > 0 ? 1 : 0)));
+    if (c.downs > 0) {
+      EXPECT_EQ(out.back().kind, EventKind::kKeyUp);
+    }
+    EXPECT_EQ(translator.TakeToggleRequest(), c.toggles);
+  }
+}
+
 TEST(SdlInputTest, F12AsksForOneScreenshotAndNeverReachesTheGame) {
   EventTranslator translator;
   auto out = Feed(translator,

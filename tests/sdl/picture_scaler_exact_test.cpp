@@ -132,7 +132,9 @@ TEST(PictureScalerExactTest, DrawsAgainOnlyTheRowsThatChangedIntoAKeptOutput) {
       ++y;
     return RowBand{layout.dest.y + y, layout.dest.h - y};
   };
-  for (const auto& [out_w, out_h] : {std::pair{1920, 1080}, std::pair{1280, 960}}) {
+  for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 960}}) {
+    // Plain names, not bindings: the lambdas below capture them (which C++17 compilers refuse).
+    const int out_w = size.first, out_h = size.second;
     SCOPED_TRACE(testing::Message() << out_w << "x" << out_h);
     const Layout layout = ComputeLayout(out_w, out_h, kW, kH);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(out_w) * out_h, 7u);

@@ -4,9 +4,10 @@
 # karuneo-headless.exe plays every kept replay with no digest differing; karuneo.exe shows the
 # title as the headless runner draws it, takes held keys to stage 1 and a launch, and Tab writes
 # velno.dat in %APPDATA%\Karuneo; a missing bitmap ends in a message box, exit code 1 and one
-# line; --help and a bad option as on Linux; the installer installs silently, the installed
-# program starts, and the uninstaller removes it and leaves the scores. Every step waits for what
-# it needs up to a deadline, so a slow machine only takes longer.
+# line; --help and a bad option as on Linux; --language auto follows the UI language; the
+# installer installs silently, the installed program starts, and the uninstaller removes it and
+# leaves the scores. Every step waits for what it needs up to a deadline, so a slow machine only
+# takes longer.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../sdl/xvfb_lib.sh"
@@ -160,6 +161,33 @@ else
   fail "a bad option: exit code $code"
 fi
 
+# --- The texts' language: auto is the user's UI language, which Wine takes from the locale it
+# starts in. The Japanese locale is made here (LOCPATH), since a machine need not have it.
+classic_folder "$WORK/language"
+printf '2 down Enter\n3 up Enter\n' >"$WORK/language/story.keys"
+language_shot() {  # NAME LANGUAGE [VARIABLE=VALUE]...: the story at frame 30 in NAME.png
+  local name=$1 language=$2
+  shift 2
+  (cd "$WORK/language" && env "$@" wine "$win/run/karuneo-headless.exe" --language "$language" \
+    --keys story.keys --frames 32 --shot "30:$name.png" >/dev/null 2>&1)
+}
+mkdir -p "$WORK/locale"
+if localedef -i ja_JP -f UTF-8 "$WORK/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
+  language_shot ja ja && language_shot en en &&
+    language_shot auto-ja auto LOCPATH="$WORK/locale" LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= &&
+    language_shot auto-c auto LANG=C.UTF-8 LC_ALL= LC_MESSAGES= ||
+    fail "the story's pictures in each language"
+  if cmp -s "$WORK/language/auto-ja.png" "$WORK/language/ja.png" &&
+    cmp -s "$WORK/language/auto-c.png" "$WORK/language/en.png" &&
+    ! cmp -s "$WORK/language/ja.png" "$WORK/language/en.png"; then
+    pass "--language auto: Japanese for a Japanese UI language, English for C"
+  else
+    fail "--language auto does not follow the UI language"
+  fi
+else
+  fail "cannot make the ja_JP.UTF-8 locale (localedef and the locales package's ja_JP)"
+fi
+
 # --- The title: karuneo.exe full screen on a 1280 x 960 screen shows the headless runner's title
 # frames at twice their size, wherever the background has scrolled to.
 classic_folder "$WORK/title"
@@ -260,17 +288,23 @@ grep -q '^Music: .*music is silent' "$WORK/elsewhere/game.log" &&
   pass "no MIDI output under this Wine: one line, and the game plays on" ||
   fail "the music's line: $(grep '^Music' "$WORK/elsewhere/game.log")"
 # The recording played back headless: the launch took its devils, and the score is the same. A
-# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it.
+# velno.dat is there already, so the save replaces it (ReplaceFileW) where the live one made it
+# (a playback saves only where --save tells it to).
 classic_folder "$WORK/playback"
 cp "$REC" "$WORK/playback/"
 echo 0 >"$WORK/playback/velno.dat"
-(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay \
+# A killed save's temporary (its process gone) is removed by the save; files of other names stay.
+for name in .velno.dat.4000000.7.tmp .velno.dat.2024.old-scores .velno.dat.424242.backup; do
+  echo 1 >"$WORK/playback/$name"
+done
+(cd "$WORK/playback" && wine "$win/run/karuneo-headless.exe" --replay live.replay --save . \
   >"$WORK/out.log" 2>"$WORK/err.log")
 code=$?
 if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && cmp -s "$velno" "$WORK/playback/velno.dat" &&
   [ -z "$(ls -A "$WORK/playback" | grep '\.tmp$')" ] &&
+  [ -f "$WORK/playback/.velno.dat.2024.old-scores" ] && [ -f "$WORK/playback/.velno.dat.424242.backup" ] &&
   [ "$(tr -d '\r\n ' <"$velno")" -gt 0 ] 2>/dev/null; then
-  pass "the recording plays back headless, the same score replacing the old file: the launch scored"
+  pass "the recording plays back headless, the same score replacing the old file: the launch scored; a dead save's temporary removed, other files kept"
 else
   fail "the recording's playback: exit code $code, velno.dat $(cat "$velno" 2>/dev/null) live, $(cat "$WORK/playback/velno.dat" 2>/dev/null) played back"
 fi

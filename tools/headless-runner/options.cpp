@@ -10,10 +10,6 @@
 namespace runner {
 namespace {
 
-constexpr const char kUsage[] =
-    "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
-    "[--log PATH] [--wav PATH] [--language LANG] [--record FILE | --replay FILE]";
-
 std::string LanguageList() {
   std::string list;
   for (const std::string& language : platform::TextLanguages())
@@ -29,6 +25,11 @@ bool ParseFrame(const std::string& text, int& out) {
 }
 
 }  // namespace
+
+const char kUsage[] =
+    "usage: karuneo-headless [--frames N] [--clock T] [--keys FILE] [--shot F:PATH.png]... "
+    "[--log PATH] [--wav PATH] [--language LANG] [--record FILE | --replay FILE] [--data DIR] "
+    "[--save DIR]";
 
 bool ParseKeyScript(const std::string& text, const std::string& name, std::vector<KeyEvent>& out,
                     std::string& error) {
@@ -58,11 +59,18 @@ bool ParseKeyScript(const std::string& text, const std::string& name, std::vecto
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
   Options options;
+  for (const std::string& arg : args) {
+    // Asked for anywhere, help and the version are all that is done.
+    if (arg == "--help") options.help = true;
+    if (arg == "--version" && !options.help) options.version = true;
+  }
+  if (options.help || options.version) return options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     const bool known = flag == "--frames" || flag == "--clock" || flag == "--keys" ||
                        flag == "--shot" || flag == "--log" || flag == "--wav" ||
-                       flag == "--record" || flag == "--replay" || flag == "--language";
+                       flag == "--record" || flag == "--replay" || flag == "--language" ||
+                       flag == "--data" || flag == "--save";
     if (!known) {
       error = "unknown argument '" + flag + "'\n" + kUsage;
       return std::nullopt;
@@ -72,6 +80,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       return std::nullopt;
     }
     const std::string& value = args[++i];
+    // Every value names something: an empty one would quietly do nothing.
+    if (value.empty()) {
+      error = flag + " needs a value, not ''";
+      return std::nullopt;
+    }
     if (flag == "--frames") {
       if (!ParseFrame(value, options.frames)) {
         error = "--frames needs a whole number of frames, not '" + value + "'";
@@ -80,9 +93,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.frames_given = true;
     } else if (flag == "--clock") {
       long long seconds = 0;
-      // Calendar seconds that stay within the clock's milliseconds.
-      if (!replay::ParseInteger(value, -(1LL << 42), 1LL << 42, seconds)) {
-        error = "--clock needs calendar seconds, not '" + value + "'";
+      // A recording made from there can run its longest and still be played back.
+      if (!replay::ParseInteger(value, -replay::kMaxStartSeconds, replay::kMaxStartSeconds,
+                                seconds)) {
+        error = "--clock needs calendar seconds from " + std::to_string(-replay::kMaxStartSeconds) +
+                " to " + std::to_string(replay::kMaxStartSeconds) + ", not '" + value + "'";
         return std::nullopt;
       }
       options.clock = seconds;
@@ -107,6 +122,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.record_path = value;
     } else if (flag == "--replay") {
       options.replay_path = value;
+    } else if (flag == "--data") {
+      options.data_dir = value;
+    } else if (flag == "--save") {
+      options.save_dir = value;
     } else if (flag == "--language") {
       if (value != "auto" && !platform::HasTextLanguage(value)) {
         error = "--language needs auto or one of " + LanguageList() + ", not '" + value + "'";
@@ -116,6 +135,19 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       options.language_given = true;
     } else {
       options.wav_path = value;
+    }
+  }
+  // A shot past the frames the run is given would never be taken.
+  if (options.frames_given) {
+    for (const Shot& shot : options.shots) {
+      if (shot.frame >= options.frames) {
+        error =
+            "--shot " + std::to_string(shot.frame) + ":" + shot.path + " is past the run: " +
+            (options.frames == 0 ? std::string("--frames 0 runs no frame")
+                                 : "--frames " + std::to_string(options.frames) +
+                                       " runs frames 0 to " + std::to_string(options.frames - 1));
+        return std::nullopt;
+      }
     }
   }
   // A replay brings its own keys and clock.

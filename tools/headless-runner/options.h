@@ -20,6 +20,8 @@ struct Shot {
 };
 
 struct Options {
+  bool help = false;     // --help: the usage and every option on stdout, nothing run
+  bool version = false;  // --version
   int frames = 100000;
   bool frames_given = false;  // a replay runs to its end unless --frames is given
   std::optional<std::int64_t> clock;
@@ -32,7 +34,12 @@ struct Options {
   std::string language = "ja";  // --language: the texts' language or auto, the system's (a replay
                                 // brings its own)
   bool language_given = false;
+  std::string data_dir;         // --data; empty: found as the game finds it
+  std::string save_dir;         // --save; empty: as the game's, but a playback then saves nothing
 };
+
+// The short usage, for a usage error and the head of --help.
+extern const char kUsage[];
 
 // Parses the arguments (without the program name) and reads the key script. On a fault returns
 // nothing and says what is wrong in `error`.

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Makes po/karuneo.pot from the sources: every text marked Tr("...") or TrMark("..."), with the
+# Makes po/karuneo.pot from the program's sources: every text marked Tr("...") or TrMark("..."), with the
 # TRANSLATORS: comment above it. Run from the top of the tree after changing such a text, then
-# bring each po/LANG.po up to date with msgmerge (po/README.md). The texts check of `make test`
+# bring each po/LANG.po up to date with msgmerge (README, "Languages"). The texts check of `make test`
 # fails while the template is not what this script makes.
 # usage: tools/po-table/update-pot.sh [OUTPUT]   (default po/karuneo.pot)
 set -eu
@@ -11,7 +11,7 @@ out=${1:-po/karuneo.pot}
 LC_ALL=C.UTF-8 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr --keyword=TrMark \
   --add-comments=TRANSLATORS: --sort-by-file --add-location=file --package-name=karuneo --no-wrap \
   --msgid-bugs-address=https://github.com/karuneo/karuneo/issues \
-  -o "$out.tmp" $(find game gfx platform/host -name '*.cpp' | LC_ALL=C sort) 2>"$out.err" || {
+  -o "$out.tmp" $(find app game gfx platform programs -name '*.cpp' | LC_ALL=C sort) 2>"$out.err" || {
   cat "$out.err" >&2; rm -f "$out.err" "$out.tmp"; exit 1; }
 grep -v -e 'contains non-ASCII characters' -e 'will cause problems to translators' \
   -e 'different from yours. Consider' -e '^ \{20,\}[^ ]' "$out.err" >&2 || true

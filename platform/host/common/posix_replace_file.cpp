@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ namespace {
 
 struct Replacement {
   int fd;
+  int lock = -1;          // the temporary's lock, held until it is renamed or removed
   std::string temporary;  // empty: the target itself is written over (see OpenInPlace)
   std::string target;
   bool failed = false;
@@ -54,8 +56,15 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-// A new file beside `target`, made with the rights a new file gets (0666 less the umask).
-int CreateTemporary(const std::string& target, bool readable, std::string& name) {
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A new file beside `target`, made with the rights a new file gets (0666 less the umask), and
+// locked for as long as it is written: the lock is what tells a neighbour's clean-up that its
+// writer lives (a PID says nothing across PID namespaces). `lock` gets a second descriptor that
+// holds the lock after the file is closed, until it is renamed.
+int CreateTemporary(const std::string& target, bool readable, std::string& name, int& lock) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(target);
   const auto slash = target.rfind('/');
@@ -69,9 +78,30 @@ int CreateTemporary(const std::string& target, bool readable, std::string& name)
                   stamp & 0xFFFFFF, counter.fetch_add(1));
     name = (folder == "." && slash == std::string::npos ? "" : folder + "/") + "." + base + suffix;
     const int fd = ::open(name.c_str(), flags, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0) {
+      if (errno != EEXIST) return fd;
+      continue;
+    }
+    // A clean-up may have taken the file between its making and the lock: then it is gone, and
+    // another is made. (A file system without locks keeps the file unlocked, and no clean-up
+    // removes an unlocked-looking file it cannot lock either.)
+    if (::flock(fd, LOCK_EX) == 0) {
+      struct stat made {
+      }, named{};
+      if (::fstat(fd, &made) != 0 || ::lstat(name.c_str(), &named) != 0 || !SameFile(made, named)) {
+        ::close(fd);
+        continue;
+      }
+    }
+    lock = ::dup(fd);
+    return fd;
   }
   return -1;
+}
+
+void Unlock(Replacement& replacement) {
+  if (replacement.lock >= 0) ::close(replacement.lock);
+  replacement.lock = -1;
 }
 
 ssize_t Read(void* cookie, char* buffer, std::size_t size) {
@@ -139,30 +169,61 @@ int Close(void* cookie) {
   }
   if (!whole) {
     ::unlink(replacement->temporary.c_str());
+    Unlock(*replacement);
     errno = error;
     return -1;
   }
+  Unlock(*replacement);
   posix::KeepReplacement(replacement->target, FolderOf(replacement->target));
   return 0;
 }
 
-// Temporaries of saves that never finished (a process killed while saving): ".NAME.PID.…" of a
-// process that is gone.
+// Whether `name` is a temporary CreateTemporary makes for `base`, the whole name:
+// ".BASE.PID.STAMP.COUNT" (decimal PID, hexadecimal stamp, decimal count); its PID in `pid`.
+bool IsTemporaryName(const std::string& name, const std::string& base, long& pid) {
+  const std::string prefix = "." + base + ".";
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  std::size_t at = prefix.size();
+  auto field = [&](bool hex, std::size_t most) {
+    const std::size_t from = at;
+    while (at < name.size() && at - from < most &&
+           ((name[at] >= '0' && name[at] <= '9') || (hex && name[at] >= 'a' && name[at] <= 'f')))
+      ++at;
+    return at > from;
+  };
+  const std::size_t pid_at = at;
+  if (!field(false, 10) || at >= name.size() || name[at++] != '.') return false;
+  pid = std::strtol(name.c_str() + pid_at, nullptr, 10);
+  if (!field(true, 6) || at >= name.size() || name[at++] != '.') return false;
+  return field(false, 10) && at == name.size() && pid > 0;
+}
+
+// Temporaries of saves that never finished (a process killed while saving): only the game's own,
+// and only those proved dead: a writer holds its temporary's lock to the end, so a temporary
+// whose lock is taken at once has none. A PID alive here is left alone as well.
 void RemoveStaleTemporaries(const std::string& target) {
   const std::string folder = FolderOf(target);
   const auto slash = target.rfind('/');
-  const std::string prefix =
-      "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (pid <= 0 || end == name.c_str() + prefix.size() || *end != '.') continue;
+    long pid = 0;
+    if (!IsTemporaryName(name, base, pid)) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(listing), name.c_str(), 0);
+    const int fd =
+        ::openat(::dirfd(listing), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {
+    }, named{};
+    // The lock is kept while the name is checked again and removed, so a writer that made the
+    // file just now finds it gone once it has the lock, and makes another.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::fstatat(::dirfd(listing), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(held, named))
+      ::unlinkat(::dirfd(listing), name.c_str(), 0);
+    ::close(fd);
   }
   ::closedir(listing);
 }
@@ -208,7 +269,7 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
   replacement->target = target;
   const bool readable = mode.find('+') != std::string::npos;
   RemoveStaleTemporaries(target);
-  replacement->fd = CreateTemporary(target, readable, replacement->temporary);
+  replacement->fd = CreateTemporary(target, readable, replacement->temporary, replacement->lock);
   if (replacement->fd < 0) {
     // A folder that cannot be written may still hold a file that can: written in place, as
     // before; where that fails too, fopen fails as it always did.
@@ -225,6 +286,7 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
     const int error = errno;
     ::close(replacement->fd);
     ::unlink(replacement->temporary.c_str());
+    Unlock(*replacement);
     errno = error;
     return nullptr;
   }

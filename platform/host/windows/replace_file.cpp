@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/host/open_file.h"
+#include "platform/host/windows/stale_saves.h"
 #include "platform/host/windows/wide.h"
 
 namespace host {
@@ -85,6 +86,7 @@ std::FILE* OpenReplacing(const std::string& path, const std::string& mode) {
   }
   const bool readable = mode.find('+') != std::string::npos;
   Replacement replacement{L"", target};
+  windows::RemoveStaleSaves(target);
   HANDLE temporary = CreateTemporary(target, readable, replacement.temporary);
   if (temporary == INVALID_HANDLE_VALUE) {
     // A folder that cannot be written may still hold a file that can: written in place, as

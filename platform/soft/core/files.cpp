@@ -50,8 +50,8 @@ std::FILE* OpenHostFile(const char* name, const char* mode) {
   if (host_mode[0] == 'w' && host_mode.find('x') == std::string::npos)
     return host::OpenReplacing(path, host_mode);
   std::FILE* file = host::OpenFile(path, host_mode);
-  // Text read from the start skips a byte-order mark, which editors may write before a number.
-  if (file != nullptr && host_mode == "r") soft::SkipByteOrderMark(file);
+  // Text read from the start skips the byte-order marks editors may write before a number.
+  if (file != nullptr && host_mode == "r") file = soft::SkipByteOrderMarks(file);
   return file;
 }
 

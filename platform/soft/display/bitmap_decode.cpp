@@ -54,8 +54,9 @@ constexpr std::uint32_t kRle4 = 2;
     if (14 + static_cast<std::uint64_t>(info_size) + entries * entry_bytes > size) return false;
   }
   if (compression == kRle8 || compression == kRle4) {
-    // Runs expand at most 255 pixels from two bytes; a file promising more is damaged.
-    return width * height <= static_cast<std::int64_t>(size) * 128 + width;
+    // Deltas and an early end leave pixels unwritten, so a small file may rightly stand for a
+    // large picture: what it may cost is the pixel bound above, and the codes are read once.
+    return true;
   }
   const std::int64_t row_bytes = (width * bits + 31) / 32 * 4;
   return static_cast<std::int64_t>(pixel_offset) + row_bytes * height <=
