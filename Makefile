@@ -10,7 +10,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
-        web-deps web web-serve test-web \
+        web-deps web web-serve test-web bench-web \
         windows-deps windows test-windows
 
 all: build
@@ -91,7 +91,7 @@ KARUNEO_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/karuneo
 export KARUNEO_CACHE
 WEB_NPM = $(KARUNEO_CACHE)/web/npm-$(shell sha256sum dist/web/package-lock.json | cut -c1-16)
 # emscripten runs its JavaScript tools with the node on PATH, and needs Debian's node modules.
-web-deps web web-serve test-web: export NODE_PATH := /usr/share/nodejs
+web-deps web web-serve test-web bench-web: export NODE_PATH := /usr/share/nodejs
 WEB_PORT ?= 8000
 
 web-deps: deps
@@ -116,6 +116,11 @@ test-web: web
 	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
 	  --zip build-web/karuneo-$(shell awk '/^project/ {print $$3; exit}' CMakeLists.txt)-web.zip \
 	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replay/sessions/*.replay)"
+
+# What the page costs in Chromium at pixel ratios 1 and 2 (WEB_BENCH="--engines chromium,firefox,webkit"
+# and the like pass more options; see bench/web/bench.mjs).
+bench-web: web
+	node bench/web/bench.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules $(WEB_BENCH)
 
 clean:
 	rm -rf build build-asan build-fuzz build-windows build-web

@@ -18,7 +18,9 @@ log() { echo "deps ($host): $*" >&2; }
 # What each host needs from Debian. The web's browsers and the Windows packagers are here too,
 # so a fresh machine gets everything its suite runs.
 WEB_DEBS=(emscripten timgm6mb-soundfont fonts-unifont dpkg-dev)
-WEB_BROWSERS=(chromium)
+# The browser suite's three engines: Chromium, Firefox ESR (over WebDriver BiDi) and WebKitGTK's
+# MiniBrowser (through its WebDriver, in a private X server).
+WEB_BROWSERS=(chromium firefox-esr webkit2gtk-driver xvfb)
 WINDOWS_DEBS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
               mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip imagemagick
               xvfb xdotool x11-utils cmake ninja-build dpkg-dev fonts-unifont)

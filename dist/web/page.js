@@ -8,6 +8,7 @@
   const replayUrl = params.get('replay');
   const canvas = document.getElementById('canvas');
   const notice = document.getElementById('notice');
+  const message = document.getElementById('message');
   const fullscreenButton = document.getElementById('fullscreen');
   const settingsButton = document.getElementById('settings-button');
   const settings = window.karuneoSettings;
@@ -17,7 +18,11 @@
     exitCode: null,
     started: false,
     loaded: false,
+    unsupported: false,
+    failure: null,       // what stopped the program, when it was not its own end
     savesSynced: 0,
+    storage: 'unknown',  // 'indexeddb', 'none' (the page's memory only) or 'lost'
+    messages: [],        // what the page said, in order
     module: null,
     saveWritten: null,
     recording: () => karuneo.module?.FS.readFile('/recording.replay', { encoding: 'utf8' }) ?? null,
@@ -37,7 +42,7 @@
     karuneo.language = window.karuneoWords.pick(settings.current.language, window.karuneoWords.browserLanguages());
     words = window.karuneoWords.of(karuneo.language);
     document.documentElement.lang = karuneo.language;
-    fullscreenButton.textContent = words.fullscreen;
+    fullscreenButton.textContent = document.fullscreenElement ? words.leaveFullscreen : words.fullscreen;
     fullscreenButton.title = words.fullscreenTitle;
     settingsButton.textContent = words.settings;
     window.karuneoTouch.setWords(words);
@@ -48,23 +53,6 @@
   applyWords();
   say((w) => w.loading);
   settings.onChange(applyWords);
-
-  // A short line under the notice, or on its own for a while above the game.
-  function tell(text) {
-    console.log(`karuneo: ${text}`);
-    const line = document.createElement('span');
-    line.className = 'message';
-    line.setAttribute('role', 'status');
-    line.textContent = text;
-    if (!notice.classList.contains('hidden')) {
-      notice.append(line);
-    } else {
-      line.classList.add('toast');
-      Object.assign(line.style, window.karuneoTouch.noteStyle ?? {});
-      document.body.append(line);
-      setTimeout(() => line.remove(), 8000);
-    }
-  }
 
   // The service worker keeps the site for offline play. An update it downloaded earlier is
   // waiting: it takes over now, before anything is loaded, and the page starts again under it.
@@ -106,6 +94,34 @@
             (error) => console.warn(`karuneo: no offline copy: ${error.message}`));
   }
 
+  // A word to the player that does not stop the game: shown at the top until clicked or for a
+  // while, each one once.
+  let messageTimer = 0;
+  function tell(text) {
+    if (karuneo.messages.includes(text)) return;
+    karuneo.messages.push(text);
+    console.warn(`karuneo: ${text}`);
+    message.textContent = text;
+    message.classList.remove('hidden');
+    clearTimeout(messageTimer);
+    messageTimer = setTimeout(() => message.classList.add('hidden'), 15000);
+  }
+  message.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    message.classList.add('hidden');
+  });
+
+  // The program's SIMD build needs WebAssembly SIMD: a one-function module that uses it.
+  function hasWasmSimd() {
+    try {
+      return WebAssembly.validate(new Uint8Array([
+        0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,
+        0x03, 0x02, 0x01, 0x00, 0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b]));
+    } catch {
+      return false;
+    }
+  }
+
   function loadScript(src) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
@@ -114,6 +130,59 @@
       script.onerror = () => reject(new Error(`cannot load ${src}`));
       document.head.appendChild(script);
     });
+  }
+
+  // ---- the canvas in device pixels ----
+  // SDL's window in a page is the canvas' CSS size, and its software surface is that size too,
+  // so on a display scaled above 100% the picture would fill a corner of a HiDPI backing store
+  // (or be stretched blurred by the browser). SDL is told to leave the pixel ratio alone, and is
+  // shown the canvas in device pixels instead: its window is then the backing store, pixel for
+  // pixel, for either presentation. It reads the size at start and at every window resize,
+  // which is sent again when only the pixel ratio changed (zoom, another screen).
+  function deviceSizedCanvas() {
+    const cssRect = HTMLCanvasElement.prototype.getBoundingClientRect;
+    let exact = null;  // [width, height] in device pixels from the ResizeObserver, when it has them
+    let given = '';
+    const ratio = () => window.devicePixelRatio || 1;
+    // The observer's count settles how a fractional size rounds; where it disagrees with the
+    // ratio by more (an emulated ratio), the ratio wins.
+    const deviceSize = () => {
+      const r = cssRect.call(canvas);
+      const w = r.width * ratio(), h = r.height * ratio();
+      if (exact && Math.abs(exact[0] - w) <= 1 && Math.abs(exact[1] - h) <= 1) return exact;
+      return [Math.max(1, Math.round(w)), Math.max(1, Math.round(h))];
+    };
+    canvas.getBoundingClientRect = function getBoundingClientRect() {
+      const r = cssRect.call(canvas);
+      const [width, height] = deviceSize();
+      given = `${width}x${height}`;
+      return new DOMRect(r.x, r.y, width, height);
+    };
+    const resendWhenChanged = () => {
+      const [width, height] = deviceSize();
+      if (`${width}x${height}` !== given) dispatchEvent(new Event('resize'));
+    };
+    if (typeof ResizeObserver === 'function') {
+      const observer = new ResizeObserver((entries) => {
+        const box = entries[entries.length - 1].devicePixelContentBoxSize?.[0];
+        exact = box ? [Math.max(1, box.inlineSize), Math.max(1, box.blockSize)] : null;
+        resendWhenChanged();
+      });
+      try {
+        observer.observe(canvas, { box: 'device-pixel-content-box' });
+      } catch {
+        observer.observe(canvas);  // an engine without device-pixel boxes: rounded CSS size
+      }
+    }
+    // The ratio alone can change without a resize of the canvas (the window moved to another
+    // screen): a media query on the current ratio says so.
+    const watchRatio = () => {
+      const query = matchMedia(`(resolution: ${ratio()}dppx)`);
+      query.addEventListener?.('change', () => { exact = null; resendWhenChanged(); watchRatio(); }, { once: true });
+    };
+    watchRatio();
+    karuneo.canvasSize = () => ({ css: [cssRect.call(canvas).width, cssRect.call(canvas).height],
+                                  backing: [canvas.width, canvas.height], ratio: ratio() });
   }
 
   // libfluidsynth.js is an emscripten module of its own that reads a global Module.
@@ -126,6 +195,11 @@
   });
 
   const loading = (async () => {
+    if (!hasWasmSimd()) {
+      karuneo.unsupported = true;
+      throw new Error('This browser cannot run Karuneo: it needs WebAssembly SIMD, which current '
+                      + 'Chrome, Edge and Opera (91 or later), Firefox (89) and Safari (16.4) have.');
+    }
     await offlineFirst();
     keepOffline();
     await loadScript('libfluidsynth.js');
@@ -142,27 +216,50 @@
     () => { karuneo.loaded = true; if (!karuneo.started) say((w) => w.start); },
     (error) => { console.error(`karuneo: ${error.message}`); say(error.message); karuneo.exitCode = 2; });
 
-  // Saves: /save is IndexedDB. Read in before the program starts; written out after every
-  // replaced file (the program says so), one sync at a time.
-  let syncing = false, syncAgain = false;
-  function syncSaves() {
-    const M = karuneo.module;
-    if (!M) return;
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    M.FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) console.error(`karuneo: cannot keep the saves in the browser's storage: ${error}`);
-      else karuneo.savesSynced += 1;
-      if (syncAgain) { syncAgain = false; syncSaves(); }
+  // ---- saves ----
+  // The program's screenshots are downloads, and a temporary file is only half a save.
+  const notKept = (path) => path.startsWith('/save/screenshots') || /\/\.[^/]*\.\d+$/.test(path);
+  const saves = KaruneoSaves.create({
+    root: '/save',
+    skip: notKept,
+    report: (line) => { console.warn(line); karuneo.log.push(line); },
+    onLost: () => {
+      karuneo.storage = 'lost';
+      tell('The browser\'s storage for this page is gone or full: scores made from now on will not be kept.');
+    },
+  });
+  // The program says so after every replaced file (with its path, or none: every changed file).
+  karuneo.saveWritten = (path) => {
+    saves.written(path).then(() => {
+      if (saves.usable && saves.pending === 0) karuneo.savesSynced += 1;
     });
+  };
+
+  // ---- the page's life ----
+  // Saves go out as they are made, so a hidden or closed page has nothing left to write. A page
+  // put into the back-forward cache (or frozen) lets go of its storage; when it comes back it
+  // sends any save left unconfirmed and takes what other tabs saved meanwhile, then goes on.
+  addEventListener('pagehide', (event) => { if (event.persisted) saves.close(); });
+  document.addEventListener('freeze', () => saves.close());
+  const comeBack = () => { if (karuneo.module) saves.resume(); };
+  addEventListener('pageshow', (event) => { if (event.persisted) comeBack(); });
+  document.addEventListener('resume', comeBack);
+  document.addEventListener('visibilitychange', () => { if (!document.hidden) comeBack(); });
+
+  // exit() ends the program by throwing ExitStatus up through the page's own callbacks. Anything
+  // else thrown while the program runs has stopped it: the page says so rather than stay black.
+  const isExit = (thrown) => thrown?.name === 'ExitStatus' || thrown === 'unwind';
+  function stopped(thrown, text) {
+    if (isExit(thrown)) return true;
+    if (karuneo.started && karuneo.exitCode === null) {
+      karuneo.failure = `${thrown?.name ? `${thrown.name}: ` : ''}${thrown?.message ?? text ?? thrown}`;
+      document.body.classList.remove('playing');
+      say(`The game has stopped (${karuneo.failure}). Reload the page to play again.`);
+    }
+    return false;
   }
-  karuneo.saveWritten = syncSaves;
-  // exit() ends the program by throwing ExitStatus up through the page's own callbacks.
-  addEventListener('error', (event) => { if (event.error?.name === 'ExitStatus') event.preventDefault(); });
-  addEventListener('unhandledrejection', (event) => { if (event.reason?.name === 'ExitStatus') event.preventDefault(); });
-  addEventListener('pagehide', syncSaves);
-  document.addEventListener('visibilitychange', () => { if (document.hidden) syncSaves(); });
+  addEventListener('error', (event) => { if (stopped(event.error, event.message)) event.preventDefault(); });
+  addEventListener('unhandledrejection', (event) => { if (stopped(event.reason)) event.preventDefault(); });
 
   // F12: the program writes the PNG into /save/screenshots and names it on stderr.
   function offerScreenshot(path) {
@@ -182,10 +279,16 @@
     }
   }
 
+  // The program's last word on standard error: why it ended, when it did not end well.
+  let lastComplaint = '';
+  karuneo.log = [];  // the last lines, for whoever has no console to read (a WebDriver test)
   function stderrLine(line) {
     console.warn(line);
+    karuneo.log.push(line);
+    if (karuneo.log.length > 50) karuneo.log.shift();
     const shot = /^karuneo: screenshot (\/\S+\.png)$/.exec(line);
     if (shot) setTimeout(() => offerScreenshot(shot[1]), 0);
+    else if (/^karuneo: /.test(line)) lastComplaint = line.slice('karuneo: '.length);
   }
 
   // As on the desktop, a GPU that is really the CPU (SwiftShader, llvmpipe) presents in software:
@@ -201,6 +304,17 @@
     } catch {
       return false;
     }
+  }
+
+  const renderers = ['gpu', 'software', 'auto'];
+  function rendererArguments() {
+    const renderer = params.get('renderer');
+    if (renderers.includes(renderer)) return ['--renderer', renderer];
+    if (renderer !== null) {
+      tell(`The page knows no renderer "${renderer}" (it knows ${renderers.join(', ')}): it chose one itself.`);
+    }
+    if (settings.current.renderer !== 'auto') return [];  // the settings file's choice
+    return softwareWebGl() ? ['--renderer', 'software'] : [];
   }
 
   async function start() {
@@ -222,9 +336,8 @@
     if (params.has('debug')) args.push('--debug');  // the program's debug output on the console
     // The settings panel's choices, as the desktop's settings file; the options above win.
     args.push('--config', '/karuneo.conf');
-    const renderer = params.get('renderer');
-    if (['gpu', 'software', 'auto'].includes(renderer)) args.push('--renderer', renderer);
-    else if (settings.current.renderer === 'auto' && softwareWebGl()) args.push('--renderer', 'software');
+    args.push(...rendererArguments());
+    deviceSizedCanvas();
     createKaruneo({
       canvas,
       arguments: args,
@@ -233,41 +346,75 @@
       preRun: [(M) => {
         karuneo.module = M;
         M.FS.writeFile('/karuneo.conf', settings.configText(settings.current));
-        M.FS.mkdir('/save');
-        M.FS.mount(M.FS.filesystems.IDBFS, {}, '/save');
+        M.ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';  // the canvas is shown in device pixels instead
         if (replay) {
           M.FS.mkdir('/replay');
           M.FS.writeFile(`/replay/${replay.name}`, replay.bytes);
         }
         M.addRunDependency('saves');
-        M.FS.syncfs(true, (error) => {
-          if (error) console.error(`karuneo: cannot read the saves from the browser's storage: ${error}`);
+        saves.start(M.FS).then((kept) => {
+          karuneo.storage = kept ? 'indexeddb' : 'none';
+          if (!kept) tell('This browser gives the page no storage (a private window?): the game plays, but its scores will not be kept.');
           M.removeRunDependency('saves');
         });
       }],
       onExit: (code) => {
-        syncSaves();
         karuneo.exitCode = code;
         document.body.classList.remove('playing');
-        say((w) => (code === 0 ? w.ended : w.endedCode(code)));
+        const why = code !== 0 && lastComplaint ? `: ${lastComplaint}` : '';
+        say((w) => (code === 0 ? w.ended : w.endedCode(code, why)));
       },
     }).catch((error) => {
+      if (isExit(error)) return;
       console.error(`karuneo: ${error}`);
+      say(`The game could not start: ${error.message || error}. Reload the page to try again.`);
       karuneo.exitCode = 1;
     });
   }
 
+  // ---- full screen ----
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else document.documentElement.requestFullscreen().catch((e) => console.warn(`karuneo: no full screen: ${e.message}`));
   }
+
+  // The button says what it does, and in play it shows only while the pointer moves, so that it
+  // covers nothing of the picture (the status bar's right end, in a 4:3 window).
+  function fullscreenControl() {
+    const label = () => {
+      fullscreenButton.textContent = document.fullscreenElement ? words.leaveFullscreen : words.fullscreen;
+    };
+    document.addEventListener('fullscreenchange', label);
+    let idle = 0;
+    // The settings button beside it sleeps with it; with the touch controls both lie off the
+    // picture and stay.
+    const buttons = [fullscreenButton, settingsButton];
+    const wake = () => {
+      for (const button of buttons) button.classList.remove('asleep');
+      clearTimeout(idle);
+      idle = setTimeout(() => {
+        if (karuneo.started && !window.karuneoTouch.shown) for (const button of buttons) button.classList.add('asleep');
+      }, 2500);
+    };
+    addEventListener('pointermove', wake);
+    addEventListener('pointerdown', wake);
+    for (const button of buttons) button.addEventListener('focus', wake);
+    fullscreenButton.addEventListener('click', () => {
+      toggleFullscreen();
+      fullscreenButton.blur();  // Space and Enter belong to the game
+      canvas.focus();
+    });
+    label();
+    return wake;
+  }
+  const wakeFullscreenButton = fullscreenControl();
 
   // Ahead of SDL's own listeners: the page's keys first.
   addEventListener('keydown', (event) => {
     if (event.target instanceof Element && event.target.closest('#settings')) return;  // the panel's
     if (!karuneo.started) {
       event.preventDefault();
-      start();
+      start().then(wakeFullscreenButton);
       return;
     }
     const fullscreenKey = event.code === 'F11' || (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter'));
@@ -290,12 +437,7 @@
       event.stopImmediatePropagation();
     }
   }, true);
-  notice.addEventListener('pointerdown', (event) => { event.preventDefault(); start(); });
-  fullscreenButton.addEventListener('click', () => {
-    toggleFullscreen();
-    fullscreenButton.blur();  // Space and Enter belong to the game
-    canvas.focus();
-  });
+  notice.addEventListener('pointerdown', (event) => { event.preventDefault(); start().then(wakeFullscreenButton); });
   settingsButton.addEventListener('click', () => {
     settingsButton.blur();
     settings.toggle();

@@ -8,6 +8,7 @@
   const canvas = document.getElementById('canvas');
   const pad = document.getElementById('touch');
   const bar = document.getElementById('bar');
+  const note = document.getElementById('message');  // the page's words to the player
 
   // A quick tap still lasts a few frames: the game polls the keys once a frame.
   const MIN_HOLD_MS = 60;
@@ -137,7 +138,6 @@
   // ---- where they lie ----
   // Only what was set here is taken back: the stylesheet places the canvas and the bar otherwise.
   let placed = false;
-  let noteBox = null;
   const place = (node, style) => Object.assign(node.style, style);
   function layout() {
     const on = shown();
@@ -146,9 +146,9 @@
       pad.hidden = true;
       if (placed) {
         placed = false;
-        noteBox = null;
         place(canvas, { inset: '', left: '', top: '', width: '', height: '' });
         place(bar, { right: '', top: '', bottom: '' });
+        place(note, { left: '', top: '', width: '', maxWidth: '', transform: '', boxSizing: '' });
       }
       resized();
       return;
@@ -183,9 +183,9 @@
       barAt = { right: margin, top: ph + margin };
       noteAt = { left: margin, top: ph + margin + 44, width: W - 2 * margin };
     }
-    // Where the page's short notes go, off the picture.
-    noteBox = { left: `${noteAt.left}px`, top: `${noteAt.top}px`, width: `${noteAt.width}px`,
-                maxWidth: 'none', transform: 'none', boxSizing: 'border-box' };
+    // The page's words to the player go off the picture too.
+    place(note, { left: `${noteAt.left}px`, top: `${noteAt.top}px`, width: `${noteAt.width}px`,
+                  maxWidth: 'none', transform: 'none', boxSizing: 'border-box' });
     place(canvas, { inset: 'auto', left: `${picture.x}px`, top: `${picture.y}px`,
                                   width: `${picture.w}px`, height: `${picture.h}px` });
     pad.style.setProperty('--button', `${B}px`);
@@ -213,8 +213,6 @@
     setWords,
     layout,
     get shown() { return shown(); },
-    // The style that puts a note beside the picture, or null to leave it where the page puts it.
-    get noteStyle() { return noteBox; },
     releaseAll,
   };
 })();

@@ -3,13 +3,17 @@
 // the headless runner); the settings the page hands to the program; the service worker serving a
 // reload with the network off and taking an update at the next start; the manifest and its icons;
 // the zip's root.
+import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import path from 'node:path';
+import { promisify } from 'node:util';
 
+import { sleep, waitFor } from './engines.mjs';
 import { decodePng } from './png.mjs';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const run = promisify(execFile);
 // An evaluation that a navigation may cut off: null then.
 const tryEval = (page, fn, ...args) => page.evaluate(fn, ...args).catch(() => null);
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -92,15 +96,72 @@ function siteFiles(site) {
   return out.sort();
 }
 
+// The site on 127.0.0.1 (a port of its own, or `port` again), its sw.js as a newer build's when
+// `newer()` says so.
+async function serveSite(site, { port = 0, newer = () => false } = {}) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+                  '.png': 'image/png', '.data': 'application/octet-stream', '.txt': 'text/plain' };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const rel = path.normalize(decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+    const file = path.join(site, rel);
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    if (rel === '/sw.js' && newer()) {
+      res.end(fs.readFileSync(file, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-newer'"));
+    } else {
+      fs.createReadStream(file).pipe(res);
+    }
+  });
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    port: server.address().port,
+    close: () => { server.close(); server.closeAllConnections(); },
+  };
+}
+
 const pngSize = (bytes) => (bytes.toString('latin1', 1, 4) === 'PNG'
   ? { w: bytes.readUInt32BE(16), h: bytes.readUInt32BE(20) } : null);
 
 export async function phoneTests(t) {
-  const { check, waitFor, log, launch, opts } = t;
+  const { check, log, opts } = t;
+  const require = createRequire(path.join(opts.nodeModules, 'noop.js'));
+  const puppeteer = require('puppeteer-core');
+  const chromium = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
+  async function launch() {
+    const args = ['--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
+                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                  '--no-first-run', '--disable-quic'];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');  // as the suite's own Chromium
+    const userDataDir = fs.mkdtempSync(path.join(t.work, 'phone-profile-'));
+    return puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir,
+                              defaultViewport: { width: 960, height: 720 } });
+  }
+
+  // The headless runner replays `recording` and keeps frame `frame`: its exit code, its last
+  // words and the picture.
+  async function runnerShot(recording, frame, name) {
+    const dir = path.join(t.work, `shot-${name}`);
+    fs.mkdirSync(dir, { recursive: true });
+    const runDir = path.dirname(opts.runner);
+    for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'session.replay'), recording);
+    const png = path.join(dir, `${frame}.png`);
+    const result = await run(opts.runner, ['--replay', path.join(dir, 'session.replay'), '--shot', `${frame}:${png}`],
+                             { cwd: dir }).then((r) => ({ code: 0, stderr: r.stderr }), (e) => ({ code: e.code, stderr: e.stderr }));
+    return { ...result, png: fs.existsSync(png) ? decodePng(fs.readFileSync(png)) : null };
+  }
+
+  const site = await serveSite(opts.site);
+  t.origin = site.origin;
 
   // ---- where the controls lie, and a session by taps ----
   async function touchSession() {
-    const browser = await launch(null);
+    const browser = await launch();
     const lines = [];
     try {
       const page = await browser.newPage();
@@ -219,7 +280,7 @@ export async function phoneTests(t) {
             `the taps pressed the game's keys: Enter ${enters} times, Up down and up, Q inside Space (by Left Shift's place), Space let go at frame ${launchFrame} with Q held`);
       if (launchFrame !== null) {
         const shotFrame = launchFrame + 12;
-        const played = await t.runnerShot(recording, shotFrame, 'touch');
+        const played = await runnerShot(recording, shotFrame, 'touch');
         check(played.code === 0, `the touch session plays back headless with exit code 0 (${played.code}${played.stderr ? `: ${played.stderr.trim().split('\n').pop()}` : ''})`);
         // The same session without the launch: the pictures differ only where the fireball flies.
         const kept = recording.split('\n').filter((line) => {
@@ -230,7 +291,7 @@ export async function phoneTests(t) {
         // It ends no sooner than the picture is taken.
         const lastKept = Math.max(0, ...kept.map((line) => parseInt(line, 10)).filter((n) => n >= 0));
         const without = `${kept.join('\n')}\n${Math.max(lastKept, shotFrame) + 1} end\n`;
-        const still = await t.runnerShot(without, shotFrame, 'touch-without');
+        const still = await runnerShot(without, shotFrame, 'touch-without');
         let seen = 0, box = { x0: 640, y0: 480, x1: -1, y1: -1 };
         if (played.png && still.png) {
           for (let y = 0; y < 480; y++) {
@@ -263,7 +324,7 @@ export async function phoneTests(t) {
 
   // ---- the settings' rules for stored values, and the panel's words ----
   async function settingsRules() {
-    const browser = await launch(null);
+    const browser = await launch();
     try {
       const page = await browser.newPage();
       await page.goto(`${t.origin}/index.html`);
@@ -318,17 +379,9 @@ export async function phoneTests(t) {
   async function offline() {
     // A server of its own, so that it can be switched off; it can serve a "newer build".
     let newer = false;
-    const server = http.createServer((req, res) => {
-      if (newer && new URL(req.url, 'http://x').pathname === '/sw.js') {
-        const text = fs.readFileSync(path.join(opts.site, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-newer'");
-        res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' }).end(text);
-        return;
-      }
-      t.handler(req, res);
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const origin = `http://127.0.0.1:${server.address().port}`;
-    const browser = await launch(null);
+    let server = await serveSite(opts.site, { newer: () => newer });
+    const { origin } = server;
+    const browser = await launch();
     const lines = [];
     try {
       const page = await browser.newPage();
@@ -359,7 +412,6 @@ export async function phoneTests(t) {
 
       // The network off: the reload comes from the service worker, and the game plays.
       server.close();
-      server.closeAllConnections();
       await page.reload();
       await waitFor('the page to load offline', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
       await page.click('#notice');
@@ -367,7 +419,7 @@ export async function phoneTests(t) {
       check(true, 'with the network off, a reload starts the game and it plays');
 
       // A newer build: downloaded beside the running one, said so, taken at the next start only.
-      await new Promise((resolve) => server.listen(Number(new URL(origin).port), '127.0.0.1', resolve));
+      server = await serveSite(opts.site, { port: server.port, newer: () => newer });
       newer = true;
       await page.reload();
       await waitFor('the update to be downloaded', 90, () => lines.some((l) => /new version of Karuneo has been downloaded/.test(l)));
@@ -387,7 +439,6 @@ export async function phoneTests(t) {
     } finally {
       await browser.close();
       server.close();
-      server.closeAllConnections();
     }
   }
 
@@ -401,7 +452,7 @@ export async function phoneTests(t) {
 
   // Pictures of the page on a desktop, for a look (KARUNEO_WEB_SCREENSHOTS).
   async function desktopPicture() {
-    const browser = await launch(null);
+    const browser = await launch();
     try {
       const page = await browser.newPage();
       await page.goto(`${t.origin}/index.html`);
@@ -422,4 +473,5 @@ export async function phoneTests(t) {
   await touchSession();
   await settingsRules();
   await offline();
+  site.close();
 }

@@ -1,29 +1,35 @@
-// The browser suite: Debian's Chromium, headless, driven by puppeteer-core against build-web/site/
-// served on 127.0.0.1 by a server of this script's own. Every kept replay plays back with exit
-// code 0; title, story, menu, stage 1 and a launch by held keys, each one's F12 picture equal to
-// the headless runner's frame when it replays the page's own recording; the hi-score of a Tab
-// abort is there after a reload; the title music's level per 3 s against the headless runner's
-// --wav; 60 frames a second in play.
+// The browser suite, in three engines: Debian's Chromium (puppeteer-core over CDP), Firefox ESR
+// (puppeteer-core over WebDriver BiDi) and WebKitGTK's MiniBrowser (WebKitWebDriver), against
+// build-web/site/ served on 127.0.0.1 by engines.mjs. In every engine: every kept replay plays
+// back with exit code 0 and no page error; the title at pixel ratio 1 and 2 fills the canvas'
+// backing store pixel for pixel as the headless runner draws it; a save is there after a reload;
+// two tabs share their saves; a page without IndexedDB plays and says so. In WebKit, a visit
+// through the back-forward cache still saves. In Chromium alone: title, story, menu, stage 1 and
+// a launch, each one's F12 picture equal to the headless runner's frame of the page's own
+// recording; the title in the GPU presentation at ratio 2; the title music's level per 3 s
+// against the headless runner's --wav; what the page says on a browser without WebAssembly
+// SIMD, for a bad replay and an unknown renderer; and the phone's parts (tests/web/phone.mjs).
+// Speed is the benchmark's (make bench-web).
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
-//     [--zip build-web/karuneo-VERSION-web.zip] [--only replays,play,music,phone]
+//     [--engines chromium,firefox,webkit] [--only replays,pixels,saves,life,play,music,messages,phone]
+//     [--zip build-web/karuneo-VERSION-web.zip]
 // KARUNEO_WEB_SCREENSHOTS=DIR keeps pictures of the page on a phone and on a desktop there.
-// Every wait is for a condition, up to a generous deadline.
+// The engines run side by side; every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
+import { launchEngine, missingFor, serve, sleep, waitFor } from './engines.mjs';
 import { phoneTests } from './phone.mjs';
 import { decodePng } from './png.mjs';
 
 const run = promisify(execFile);
 
 function options() {
-  const out = { replays: [] };
+  const out = { replays: [], engines: ['chromium', 'firefox', 'webkit'] };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; i += 2) {
     const [name, value] = [argv[i], argv[i + 1]];
@@ -33,6 +39,7 @@ function options() {
     else if (name === '--node-modules') out.nodeModules = path.resolve(value);
     else if (name === '--only') out.only = value.split(',');
     else if (name === '--zip') out.zip = path.resolve(value);
+    else if (name === '--engines') out.engines = value.split(',').filter(Boolean);
     else if (name === '--replays') out.replays = value.split(/\s+/).filter(Boolean).map((f) => path.resolve(f));
     else throw new Error(`unknown option ${name}`);
   }
@@ -41,9 +48,6 @@ function options() {
 }
 
 const opts = options();
-const require = createRequire(path.join(opts.nodeModules, 'noop.js'));
-const puppeteer = require('puppeteer-core');
-
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'karuneo-web-test-'));
 const failures = [];
 const figures = [];
@@ -54,97 +58,298 @@ function check(ok, what) {
   if (!ok) failures.push(what);
   return ok;
 }
+const wanted = (part) => !opts.only || opts.only.includes(part);
 
-// Polls `test` (sync or async) until it gives a truthy value or `seconds` pass.
-async function waitFor(what, seconds, test, every = 100) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, every));
-  }
-}
-
-// ---- the server: the site, and the replays under /replays/ ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.txt': 'text/plain', '.replay': 'text/plain' };
 const replayFiles = new Map(opts.replays.map((f) => [path.basename(f), f]));
-const handler = (req, res) => {
-  const url = new URL(req.url, 'http://localhost');
-  let file = null;
-  if (url.pathname.startsWith('/replays/')) {
-    file = replayFiles.get(decodeURIComponent(url.pathname.slice('/replays/'.length)));
-  } else {
-    const rel = path.normalize(decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    const candidate = path.join(opts.site, rel);
-    if (candidate.startsWith(opts.site + path.sep)) file = candidate;
-  }
-  if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                       'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-};
-const server = http.createServer(handler);
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+// Replays that must fail, each with the reason the page must show.
+const badReplays = new Map([
+  ['not-a-replay.replay', 'hello\n'],
+  ['cut-short.replay', 'karuneo-replay 1 start 978307200\n0 down Space\n10 do'],
+]);
+const server = await serve(opts.site, replayFiles, badReplays);
+const { origin } = server;
 
-// ---- the browser ----
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
-}
-
-async function launch(downloads) {
-  const args = ['--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic', '--window-size=960,720'];
-  // Chromium's sandbox will not start as root; the project's users are not root.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const userDataDir = fs.mkdtempSync(path.join(work, 'profile-'));
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
-                                           userDataDir, defaultViewport: { width: 960, height: 720 } });
-  if (downloads) {
-    const session = await browser.target().createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  }
-  return browser;
-}
-
-async function openPage(browser, query, consoleLines) {
-  const page = await browser.newPage();
-  page.on('console', (m) => consoleLines && consoleLines.push(m.text()));
-  page.on('pageerror', (e) => consoleLines && consoleLines.push(`pageerror: ${e.message}`));
-  await page.goto(`${origin}/${query}`);
-  await waitFor('the page to load', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
+async function openGame(engine, query, lines = []) {
+  const page = await engine.open(`${origin}/index.html${query}`, { lines });
+  await waitFor('the page to load', 60, () => page.eval(() => window.karuneo?.loaded === true || window.karuneo?.exitCode !== null));
   return page;
 }
 
 async function startGame(page) {
   await page.click('#notice');
-  await waitFor('the first frame', 60, () => page.evaluate(() => (globalThis.karuneoFrames?.count ?? 0) > 0));
+  await waitFor('the first frame', 60, () => page.eval(() => (globalThis.karuneoFrames?.count ?? 0) > 0));
 }
 
 // A key held as a player's is: a press and release within one frame would be missed.
 async function press(page, key, ms = 120) {
-  await page.keyboard.down(key);
-  await new Promise((r) => setTimeout(r, ms));
-  await page.keyboard.up(key);
+  await page.keyDown(key);
+  await sleep(ms);
+  await page.keyUp(key);
 }
+
+const frameCount = (page) => page.eval(() => globalThis.karuneoFrames?.count ?? 0);
+async function untilFrame(page, what, frame) {
+  await waitFor(what, 60, async () => (await frameCount(page)) >= frame, 50);
+}
+
+// From the title to stage 1, then Tab: the game writes the hi-score file. Its text.
+async function playToSave(page) {
+  await untilFrame(page, 'the title', 30);
+  await press(page, 'Enter');
+  let at = await frameCount(page);
+  await untilFrame(page, 'the menu', at + 90);
+  await press(page, 'Enter');
+  at = await frameCount(page);
+  await untilFrame(page, 'stage 1', at + 30);
+  const synced = await page.eval(() => window.karuneo.savesSynced);
+  await press(page, 'Tab');
+  await waitFor('the save to reach the browser\'s storage', 30, () => page.eval((n) => window.karuneo.savesSynced > n, synced));
+  return readSave(page);
+}
+
+const readSave = (page, file = 'velno.dat') => page.eval((f) => {
+  try { return new TextDecoder().decode(window.karuneo.module.FS.readFile(`/save/${f}`)); } catch { return null; }
+}, file);
+
+// What IndexedDB holds for a save, read by the page itself apart from the program.
+const storedSave = (page, file = 'velno.dat') => page.eval((f) => new Promise((resolve) => {
+  const req = indexedDB.open('/save');
+  req.onerror = () => resolve('(no database)');
+  req.onsuccess = () => {
+    const db = req.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(`/save/${f}`);
+    get.onsuccess = () => { db.close(); resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); };
+    get.onerror = () => { db.close(); resolve('(cannot read)'); };
+  };
+}), file);
 
 // ---- pictures ----
 const hashOf = (rgb) => createHash('sha1').update(rgb).digest('hex');
 
-// F12 in the page; the downloaded PNG decoded.
+// The headless runner's frames (a replay's, or the first ones without keys) as picture hashes.
+async function runnerFrames(frames, recording = null) {
+  const dir = fs.mkdtempSync(path.join(work, 'runner-'));
+  const runDir = path.dirname(opts.runner);
+  for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
+  const args = [];
+  if (recording) {
+    fs.writeFileSync(path.join(dir, 'session.replay'), recording);
+    args.push('--replay', path.join(dir, 'session.replay'));
+  } else {
+    args.push('--frames', String(Math.max(...frames) + 1));
+  }
+  for (const f of frames) args.push('--shot', `${f}:${path.join(dir, `${f}.png`)}`);
+  // A recording cut short (the page still runs) plays to its last frame and says so.
+  await run(opts.runner, args, { cwd: dir, maxBuffer: 1 << 24 }).catch((error) => error);
+  const out = new Map();
+  for (const f of frames) {
+    const file = path.join(dir, `${f}.png`);
+    if (fs.existsSync(file)) out.set(f, hashOf(decodePng(fs.readFileSync(file)).rgb));
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out;
+}
+
+// Where the desktop puts a 640 x 480 picture on an output: the largest whole multiple, then the
+// largest 4:3 rectangle, centred.
+function layoutOf(w, h) {
+  const whole = Math.max(1, Math.min(Math.floor(w / 640), Math.floor(h / 480)));
+  const dw = Math.min(w, Math.floor((h * 4) / 3)), dh = Math.min(h, Math.floor((w * 3) / 4));
+  return { whole, x: Math.floor((w - dw) / 2), y: Math.floor((h - dh) / 2), w: dw, h: dh };
+}
+
+// The picture inside an RGBA image of the output, taken back to 640 x 480 by its whole multiple.
+function pictureOf(rgba, width, height) {
+  const l = layoutOf(width, height);
+  if (l.w !== 640 * l.whole || l.h !== 480 * l.whole) return null;  // smoothed: no exact picture
+  const rgb = Buffer.alloc(640 * 480 * 3);
+  for (let y = 0; y < 480; y++) {
+    for (let x = 0; x < 640; x++) {
+      const at = ((l.y + y * l.whole) * width + l.x + x * l.whole) * 4;
+      rgb[(y * 640 + x) * 3] = rgba[at];
+      rgb[(y * 640 + x) * 3 + 1] = rgba[at + 1];
+      rgb[(y * 640 + x) * 3 + 2] = rgba[at + 2];
+    }
+  }
+  return rgb;
+}
+
+// The canvas' backing store as the page drew it (the software presentation's 2D canvas).
+const canvasPixels = (page) => page.eval(() => {
+  const c = document.getElementById('canvas');
+  const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let s = '';
+  for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+  return { width: c.width, height: c.height, rgba: btoa(s), size: window.karuneo.canvasSize() };
+});
+
+// The runner's title from frame 30 on (the pages are looked at from frame 60), made once.
+let titleHashes = null;
+function titleFrames() {
+  if (!titleHashes) {
+    const frames = [];
+    for (let f = 30; f <= 180; f++) frames.push(f);
+    titleHashes = runnerFrames(frames).then((hashes) => new Set(hashes.values()));
+  }
+  return titleHashes;
+}
+
+async function titleAtRatio(name, ratio) {
+  // 640 x 480 CSS pixels: the picture is then a whole multiple of the backing store at either ratio.
+  const engine = await launchEngine(name, { ratio, work, nodeModules: opts.nodeModules, width: 640, height: 480 });
+  try {
+    const page = await openGame(engine, '?renderer=software');
+    await startGame(page);
+    await untilFrame(page, 'the title', 60);
+    const shot = await canvasPixels(page);
+    const css = shot.size.css;
+    check(shot.width === Math.round(css[0] * ratio) && shot.height === Math.round(css[1] * ratio),
+          `${name}: at pixel ratio ${ratio} the backing store is the canvas in device pixels (${shot.width} x ${shot.height} for ${css.join(' x ')} CSS pixels, ratio ${shot.size.ratio})`);
+    const picture = pictureOf(Buffer.from(shot.rgba, 'base64'), shot.width, shot.height);
+    const titles = await titleFrames();
+    check(picture !== null && titles.has(hashOf(picture)),
+          `${name}: at pixel ratio ${ratio} the title fills the backing store (${layoutOf(shot.width, shot.height).whole}x) pixel for pixel as the headless runner draws it`);
+    if (name === 'chromium' && ratio === 2) {
+      // The GPU presentation, seen as the compositor shows it.
+      const gpu = await openGame(engine, '?renderer=gpu');
+      await startGame(gpu);
+      await untilFrame(gpu, 'the title', 60);
+      // In play the full-screen button goes once the pointer rests: nothing covers the picture.
+      await waitFor('the full-screen button to go', 10, () => gpu.eval(() => document.getElementById('fullscreen').classList.contains('asleep')));
+      const png = decodePng(await gpu.screenshot());
+      const rgba = Buffer.alloc(png.width * png.height * 4);
+      for (let i = 0; i < png.width * png.height; i++) {
+        rgba[i * 4] = png.rgb[i * 3]; rgba[i * 4 + 1] = png.rgb[i * 3 + 1]; rgba[i * 4 + 2] = png.rgb[i * 3 + 2];
+      }
+      const pic = pictureOf(rgba, png.width, png.height);
+      check(png.width === 1280 && pic !== null && titles.has(hashOf(pic)),
+            `${name}: the GPU presentation at pixel ratio 2 fills the ${png.width} x ${png.height} screen pixel for pixel as the runner draws it`);
+    }
+  } finally {
+    await engine.close();
+  }
+}
+
+// ---- the parts each engine runs ----
+async function replays(engine) {
+  for (const file of opts.replays) {
+    const name = path.basename(file);
+    const lines = [];
+    const page = await openGame(engine, `?replay=${encodeURIComponent(`/replays/${name}`)}`, lines);
+    await startGame(page);
+    let code;
+    try {
+      code = (await waitFor(`${name} to end`, 120, () => page.eval(() =>
+        window.karuneo.exitCode === null ? null : { code: window.karuneo.exitCode }), 250)).code;
+    } catch (error) {
+      code = `none (${error.message})`;
+    }
+    await sleep(300);  // whatever the end throws reaches the page's error events
+    const state = await page.eval(() => ({ failure: window.karuneo.failure, log: window.karuneo.log }));
+    if (state.failure) lines.push(`pageerror: ${state.failure}`);
+    if (code !== 0 && engine.name === 'webkit') lines.push(...state.log);
+    const errors = lines.filter((l) => /^pageerror|uncaught exception/i.test(l));
+    check(code === 0 && errors.length === 0,
+          `${engine.name}: replay ${name} plays back with exit code 0 (${code})${errors.length ? `, but ${errors[0]}` : ''}`);
+    if (code !== 0) console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
+    await page.close();
+  }
+}
+
+async function savesAcrossReloadsAndTabs(engine) {
+  // Tab B opens first and shows the title; tab A saves; B is told.
+  const b = await openGame(engine, '');
+  await startGame(b);
+  const a = await openGame(engine, '');
+  await startGame(a);
+  const written = await playToSave(a);
+  check(/^\d{5}\n$/.test(written ?? ''), `${engine.name}: Tab wrote the hi-score file (${JSON.stringify(written)})`);
+  check(await storedSave(a) === written, `${engine.name}: the save is in IndexedDB at once`);
+  let seen = null;
+  try {
+    seen = await waitFor('tab B to take tab A\'s save', 20, async () => (await readSave(b)) ?? null);
+  } catch { /* checked below */ }
+  check(seen === written, `${engine.name}: the other open tab reads the new save (${JSON.stringify(seen)})`);
+  // A reload keeps it.
+  await a.reload();
+  await waitFor('the page to load again', 60, () => a.eval(() => window.karuneo?.loaded === true));
+  await startGame(a);
+  check(await readSave(a) === written, `${engine.name}: the hi-score file is there after a reload`);
+  // A closed, then B brought forward and closed: nothing deleted.
+  await a.close();
+  await b.bringToFront();
+  await sleep(500);
+  await b.close();
+  const c = await openGame(engine, '');
+  await startGame(c);
+  check(await readSave(c) === written && await storedSave(c) === written,
+        `${engine.name}: after both tabs closed, a new tab has the save (${JSON.stringify(await readSave(c))})`);
+  await c.close();
+}
+
+async function withoutIndexedDb(engine) {
+  const page = await openGame(engine, '?inject=noidb');
+  await startGame(page);
+  await untilFrame(page, 'frames without storage', 30);
+  const state = await page.eval(() => ({ storage: window.karuneo.storage, messages: window.karuneo.messages,
+                                         shown: !document.getElementById('message').classList.contains('hidden') }));
+  check(state.storage === 'none' && state.shown && state.messages.some((m) => /will not be kept/.test(m)),
+        `${engine.name}: without IndexedDB the game plays and the page says the scores will not be kept (${JSON.stringify(state.messages)})`);
+  await page.close();
+}
+
+// Away and back through the back-forward cache: the page goes on (or starts afresh), and its
+// saves and a later visit's still reach storage.
+async function backForward(engine) {
+  const page = await openGame(engine, '');
+  await startGame(page);
+  const first = await playToSave(page);
+  await page.goto(`${origin}/other.html`);
+  await page.back();
+  const state = await waitFor('the page to come back', 30, () => page.eval(() =>
+    window.karuneo ? { frames: globalThis.karuneoFrames?.count ?? 0, started: window.karuneo.started } : null));
+  if (state.started) {
+    const at = state.frames;
+    await untilFrame(page, 'frames after coming back', at + 30);
+    check(true, `${engine.name}: back from another page, the game goes on (frame ${at})`);
+  } else {
+    await waitFor('the page to load', 60, () => page.eval(() => window.karuneo?.loaded === true));
+    await startGame(page);
+    check(true, `${engine.name}: back from another page, the game starts afresh`);
+  }
+  // A new visit in the same tab while the old page may sit in the cache: it starts and saves.
+  await page.goto(`${origin}/index.html`);
+  await waitFor('the page to load', 60, () => page.eval(() => window.karuneo?.loaded === true));
+  await startGame(page);
+  check(await readSave(page) === first, `${engine.name}: the next visit in the tab reads the save`);
+  const again = await playToSave(page).catch((e) => `(${e.message})`);
+  check(again === first && await storedSave(page) === first, `${engine.name}: the next visit saves (${JSON.stringify(again)})`);
+  await page.close();
+}
+
+async function messages(engine) {
+  const simd = await engine.open(`${origin}/index.html?inject=nosimd`);
+  const said = await waitFor('the page to say', 30, () => simd.eval(() => window.karuneo?.exitCode !== null && document.getElementById('notice').textContent));
+  check(/cannot run Karuneo: it needs WebAssembly SIMD/.test(said) && /Firefox/.test(said), `without WebAssembly SIMD the page says so (${said})`);
+  await simd.close();
+  for (const [name, reason] of [['not-a-replay.replay', /not a replay|karuneo-replay/i], ['cut-short.replay', /line|end|frame/i]]) {
+    const page = await openGame(engine, `?replay=${encodeURIComponent(`/replays/${name}`)}`);
+    await page.click('#notice');
+    const text = await waitFor(`${name} to end`, 60, () => page.eval(() => window.karuneo.exitCode !== null && document.getElementById('notice').textContent));
+    check(/exit code 2/.test(text) && reason.test(text.replace(/exit code 2/, '')), `a bad replay's reason is on the page (${text})`);
+    await page.close();
+  }
+  const bogus = await openGame(engine, '?renderer=bogus');
+  await startGame(bogus);
+  const told = await bogus.eval(() => window.karuneo.messages);
+  check(told.some((m) => /renderer "bogus"/.test(m)), `an unknown ?renderer is said on the page (${JSON.stringify(told)})`);
+  const button = await bogus.eval(() => document.getElementById('fullscreen').textContent);
+  check(button === 'Full screen', 'the full-screen button says what it does');
+  await bogus.close();
+}
+
+// ---- Chromium alone: the play-through with screenshots, and the music ----
 let shotsTaken = 0;
 async function screenshot(page, downloads) {
   const before = new Set(fs.readdirSync(downloads));
@@ -160,7 +365,77 @@ async function screenshot(page, downloads) {
   return { name, png: decodePng(bytes) };
 }
 
-// ---- audio ----
+async function playThrough() {
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const engine = await launchEngine('chromium', { work, nodeModules: opts.nodeModules, downloads });
+  const lines = [];
+  const shots = [];  // { what, frame, hash, name, png }
+  const shoot = async (page, what) => {
+    const frame = await frameCount(page);
+    const shot = await screenshot(page, downloads);
+    shots.push({ what, frame, hash: hashOf(shot.png.rgb), ...shot });
+    return shot;
+  };
+  try {
+    const t0 = Date.now();
+    const page = await openGame(engine, '?record', lines);
+    const loaded = Date.now();
+    await startGame(page);
+    await untilFrame(page, 'the title', 30);
+    await shoot(page, 'the title');
+    figures.push(`time to the title on localhost: ${loaded - t0} ms to load the page, then ${Date.now() - loaded} ms from the click to the title's screenshot`);
+    check(!lines.some((l) => /karuneo: .*(cannot|no font|not drawn)/.test(l)), 'no complaint on the console at the start');
+
+    // Enter: the title acts on its release; the story types for 50 frames, then the menu.
+    await press(page, 'Enter');
+    let at = await frameCount(page);
+    await untilFrame(page, 'the story', at + 20);
+    await shoot(page, 'the story');
+    await untilFrame(page, 'the menu', at + 90);
+    await shoot(page, 'the menu');
+    // Enter on the menu: stage 1.
+    await press(page, 'Enter');
+    at = await frameCount(page);
+    await untilFrame(page, 'stage 1', at + 30);
+    await shoot(page, 'stage 1');
+    // Q with the guard held: the fireball leaves the ship.
+    await page.keyDown('Space');
+    await press(page, 'KeyQ');
+    at = await frameCount(page);
+    await untilFrame(page, 'the launch', at + 20);
+    await shoot(page, 'the launch');
+    await page.keyUp('Space');
+
+    // The recording so far, flushed past the last screenshot, replayed by the headless runner.
+    const last = shots[shots.length - 1].frame;
+    const recording = await waitFor('the recording to pass the last screenshot', 30, async () => {
+      const text = await page.eval(() => window.karuneo.recording());
+      const frames = (text || '').split('\n').map((l) => parseInt(l, 10)).filter((n) => n >= 0);
+      return frames.length && Math.max(...frames) > last + 10 ? text : null;
+    }, 500);
+    const wanted = new Set();
+    for (const s of shots) for (let f = s.frame - 8; f <= s.frame + 8; f++) if (f > 0) wanted.add(f);
+    const runner = await runnerFrames([...wanted].sort((x, y) => x - y), recording);
+    for (const s of shots) {
+      let match = null;
+      for (let f = s.frame - 8; f <= s.frame + 8; f++) if (runner.get(f) === s.hash) match = f;
+      check(match !== null, `F12 of ${s.what} equals the headless runner's frame ${match ?? '(none)'} of the page's own recording (flip ${s.frame})`);
+    }
+    const distinct = new Set(shots.map((s) => s.hash)).size === shots.length;
+    check(distinct, `title, story, menu, stage 1 and the launch are five different pictures`);
+    const story = shots[1];
+    const shotName = /^karuneo-\d{8}-\d{6}(-\d+)?\.png$/;
+    check(shotName.test(story.name) && story.png.type === 3 && story.png.width === 640 && story.png.height === 480,
+          `the screenshot is a 640 x 480 indexed PNG named as on the desktop (${story.name})`);
+    check(await storedSave(page, 'screenshots') === null, 'the screenshots are downloads, not kept in the browser\'s storage');
+  } catch (error) {
+    check(false, `the play-through: ${error.message}`);
+    console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
+  } finally {
+    await engine.close();
+  }
+}
+
 // Installed before the page's scripts: a recorder behind the node SDL plays through, keeping the
 // sum of squares of every 1/100 s of the mix.
 function tapAudio() {
@@ -198,7 +473,7 @@ function wavBlocks(file) {
     if (id === 'data') data = b.subarray(at + 8, Math.min(b.length, at + 8 + size));
     at += 8 + size + (size & 1);
   }
-  const bytes = bits / 8, frame = bytes * channels, block = Math.round(rate / 100), blocks = [];
+  const frame = (bits / 8) * channels, block = Math.round(rate / 100), blocks = [];
   let sum = 0, n = 0;
   for (let i = 0; i + frame <= data.length; i += frame) {
     for (let c = 0; c < channels; c++) {
@@ -222,229 +497,24 @@ function levels(blocks) {
   return out;
 }
 
-// ---- the renderer's CPU ----
-function rendererPids(browser) {
-  const root = browser.process().pid;
-  const out = [];
-  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-    try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
-      if (cmd.includes('--type=renderer') && !cmd.includes('--extension-process')) {
-        // Only this browser's: its process is an ancestor.
-        let p = pid;
-        for (let hops = 0; hops < 6 && p && p !== '1'; hops++) {
-          if (Number(p) === root) { out.push(pid); break; }
-          p = fs.readFileSync(`/proc/${p}/stat`, 'latin1').split(') ')[1].split(' ')[1];
-        }
-      }
-    } catch { /* gone */ }
-  }
-  return out;
-}
-const cpuTicks = (pid) => {
-  try {
-    const f = fs.readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-    return Number(f[11]) + Number(f[12]);
-  } catch { return 0; }
-};
-
-// ====================================================================================
-async function siteSize() {
-  let total = 0;
-  const lines = [];
-  const walk = (dir) => {
-    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
-      const p = path.join(dir, e.name);
-      if (e.isDirectory()) walk(p);
-      else { const s = fs.statSync(p).size; total += s; lines.push(`${String(s).padStart(9)}  ${path.relative(opts.site, p)}`); }
-    }
-  };
-  walk(opts.site);
-  figures.push('site files:', ...lines, `${String(total).padStart(9)}  in all`);
-  check(total <= 12e6, `the site is at most 12 MB (${(total / 1e6).toFixed(2)} MB)`);
-}
-
-async function replays() {
-  if (opts.replays.length === 0) return check(false, 'kept replays were given');
-  const browser = await launch(null);
-  try {
-    for (const file of opts.replays) {
-      const name = path.basename(file);
-      const lines = [];
-      const page = await openPage(browser, `index.html?replay=${encodeURIComponent(`/replays/${name}`)}`, lines);
-      await startGame(page);
-      let code;
-      try {
-        code = (await waitFor(`${name} to end`, 120, () => page.evaluate(() =>
-          window.karuneo.exitCode === null ? null : { code: window.karuneo.exitCode }), 250)).code;
-      } catch (error) {
-        code = `none (${error.message})`;
-      }
-      check(code === 0, `replay ${name} plays back with exit code 0 (${code})`);
-      if (code !== 0) console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
-      await page.close();
-    }
-  } finally {
-    await browser.close();
-  }
-}
-
-// The flips so far (one per game frame).
-const frameCount = (page) => page.evaluate(() => globalThis.karuneoFrames?.count ?? 0);
-async function untilFrame(page, what, frame) {
-  await waitFor(what, 60, async () => (await frameCount(page)) >= frame, 50);
-}
-
-// The headless runner replays the page's own recording; its frames around each F12 are the
-// pictures the screenshots must equal, pixel for pixel.
-async function runnerFramesOf(recording, frames) {
-  const dir = path.join(work, 'rerun');
-  fs.mkdirSync(dir, { recursive: true });
+async function runnerWav() {
+  const dir = path.join(work, 'wav');
+  fs.mkdirSync(dir);
   const runDir = path.dirname(opts.runner);
   for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
-  fs.writeFileSync(path.join(dir, 'session.replay'), recording);
-  const args = ['--replay', path.join(dir, 'session.replay')];
-  for (const f of frames) args.push('--shot', `${f}:${path.join(dir, `${f}.png`)}`);
-  // A recording cut short (the page still runs) plays to its last frame and says so.
-  await run(opts.runner, args, { cwd: dir }).catch((error) => error);
-  const out = new Map();
-  for (const f of frames) {
-    const file = path.join(dir, `${f}.png`);
-    if (fs.existsSync(file)) out.set(f, hashOf(decodePng(fs.readFileSync(file)).rgb));
-  }
-  return out;
+  await run(opts.runner, ['--frames', '900', '--wav', path.join(dir, 'title.wav')], { cwd: dir });
+  return wavBlocks(path.join(dir, 'title.wav'));
 }
 
-// The headless runner replays `recording` and keeps frame `frame`: its exit code, its last words
-// and the picture.
-async function runnerShot(recording, frame, name) {
-  const dir = path.join(work, `shot-${name}`);
-  fs.mkdirSync(dir, { recursive: true });
-  const runDir = path.dirname(opts.runner);
-  for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
-  fs.writeFileSync(path.join(dir, 'session.replay'), recording);
-  const png = path.join(dir, `${frame}.png`);
-  const result = await run(opts.runner, ['--replay', path.join(dir, 'session.replay'), '--shot', `${frame}:${png}`],
-                           { cwd: dir }).then((r) => ({ code: 0, stderr: r.stderr }), (e) => ({ code: e.code, stderr: e.stderr }));
-  return { ...result, png: fs.existsSync(png) ? decodePng(fs.readFileSync(png)) : null };
-}
-
-async function playThrough() {
-  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
-  const browser = await launch(downloads);
-  const lines = [];
-  const shots = [];  // { what, frame, hash, name, png }
-  const shoot = async (page, what) => {
-    const frame = await frameCount(page);
-    const shot = await screenshot(page, downloads);
-    shots.push({ what, frame, hash: hashOf(shot.png.rgb), ...shot });
-    return shot;
-  };
+async function music() {
+  const reference = await runnerWav();
+  const engine = await launchEngine('chromium', { work, nodeModules: opts.nodeModules });
   try {
-    const t0 = Date.now();
-    const page = await openPage(browser, 'index.html?record', lines);
-    const loaded = Date.now();
-    await startGame(page);
-    await untilFrame(page, 'the title', 30);
-    await shoot(page, 'the title');
-    figures.push(`time to the title on localhost: ${loaded - t0} ms to load the page, then ${Date.now() - loaded} ms from the click to the title's screenshot`);
-    check(!lines.some((l) => /karuneo: .*(cannot|no font|not drawn)/.test(l)), 'no complaint on the console at the start');
-
-    // Enter: the title acts on its release; the story types for 50 frames, then the menu.
-    await press(page, 'Enter');
-    let at = await frameCount(page);
-    await untilFrame(page, 'the story', at + 20);
-    await shoot(page, 'the story');
-    await untilFrame(page, 'the menu', at + 90);
-    await shoot(page, 'the menu');
-    // Enter on the menu: stage 1.
-    await press(page, 'Enter');
-    at = await frameCount(page);
-    await untilFrame(page, 'stage 1', at + 30);
-    await shoot(page, 'stage 1');
-    // Q with the guard held: the fireball leaves the ship.
-    await page.keyboard.down('Space');
-    await press(page, 'KeyQ');
-    at = await frameCount(page);
-    await untilFrame(page, 'the launch', at + 20);
-    await shoot(page, 'the launch');
-    await page.keyboard.up('Space');
-
-    // Tab: back to the title; the hi-score file is written whole and kept in IndexedDB.
-    const synced = await page.evaluate(() => window.karuneo.savesSynced);
-    await press(page, 'Tab');  // inside the stage's time limit
-    await waitFor('the saves to be synced', 30, () => page.evaluate((n) => window.karuneo.savesSynced > n, synced));
-    const written = await page.evaluate(() => new TextDecoder().decode(window.karuneo.module.FS.readFile('/save/velno.dat')));
-    check(/^\d{5}\n$/.test(written), `Tab wrote the hi-score file (${JSON.stringify(written)})`);
-
-    // The recording so far, flushed past the last screenshot, replayed by the headless runner.
-    const last = shots[shots.length - 1].frame;
-    const recording = await waitFor('the recording to pass the last screenshot', 30, async () => {
-      const text = await page.evaluate(() => window.karuneo.recording());
-      const frames = (text || '').split('\n').map((l) => parseInt(l, 10)).filter((n) => n >= 0);
-      return frames.length && Math.max(...frames) > last + 10 ? text : null;
-    }, 500);
-    const wanted = new Set();
-    for (const s of shots) for (let f = s.frame - 8; f <= s.frame + 8; f++) if (f > 0) wanted.add(f);
-    const runner = await runnerFramesOf(recording, [...wanted].sort((x, y) => x - y));
-    for (const s of shots) {
-      let match = null;
-      for (let f = s.frame - 8; f <= s.frame + 8; f++) if (runner.get(f) === s.hash) match = f;
-      check(match !== null, `F12 of ${s.what} equals the headless runner's frame ${match ?? '(none)'} of the page's own recording (flip ${s.frame})`);
-    }
-    const distinct = new Set(shots.map((s) => s.hash)).size === shots.length;
-    check(distinct, `title, story, menu, stage 1 and the launch are five different pictures`);
-    const story = shots[1];
-    const shotName = /^karuneo-\d{8}-\d{6}(-\d+)?\.png$/;
-    check(shotName.test(story.name) && story.png.type === 3 && story.png.width === 640 && story.png.height === 480,
-          `the screenshot is a 640 x 480 indexed PNG named as on the desktop (${story.name})`);
-
-    // A reload: the file comes back from IndexedDB before the game reads it.
-    await page.reload();
-    await waitFor('the page to load again', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
-    await startGame(page);
-    const kept = await page.evaluate(() => {
-      try { return new TextDecoder().decode(window.karuneo.module.FS.readFile('/save/velno.dat')); } catch { return null; }
-    });
-    check(kept === written, `the hi-score file is there after a reload (${JSON.stringify(kept)})`);
-
-    // A new game to stage 1 and a launch again, for the figures of play.
-    await untilFrame(page, 'the title', 30);
-    await press(page, 'Enter');
-    at = await frameCount(page);
-    await untilFrame(page, 'the menu', at + 90);
-    await press(page, 'Enter');
-    at = await frameCount(page);
-    await untilFrame(page, 'stage 1', at + 30);
-    await press(page, 'KeyQ');
-    // In play: the frame rate and the renderer's CPU over 10 s.
-    const pids = rendererPids(browser);
-    const ticks0 = pids.map(cpuTicks);
-    const a = await page.evaluate(() => [performance.now(), globalThis.karuneoFrames.count]);
-    await new Promise((r) => setTimeout(r, 10000));  // the measurement's span, not a wait for a state
-    const b = await page.evaluate(() => [performance.now(), globalThis.karuneoFrames.count]);
-    const ticks1 = pids.map(cpuTicks);
-    const fps = (b[1] - a[1]) / ((b[0] - a[0]) / 1000);
-    check(Math.abs(fps - 60) <= 0.5, `60 ± 0.5 frames a second in play over 10 s (${fps.toFixed(2)})`);
-    const cpu = ticks1.reduce((sum, t, i) => sum + t - ticks0[i], 0) / 100 / ((b[0] - a[0]) / 1000);
-    figures.push(`renderer process CPU in play: ${(cpu * 100).toFixed(0)}% of one core (${pids.length} renderer process(es); Chromium headless, software presentation)`);
-
-  } catch (error) {
-    check(false, `the play-through: ${error.message}`);
-    console.log(lines.slice(-15).map((l) => `    console: ${l}`).join('\n'));
-  } finally {
-    await browser.close();
-  }
-}
-
-async function music(reference) {
-  const browser = await launch(null);
-  try {
-    const page = await browser.newPage();
+    const page = await engine.browser.newPage();
     await page.evaluateOnNewDocument(tapAudio);
     await page.goto(`${origin}/index.html`);
     await waitFor('the page to load', 60, () => page.evaluate(() => window.karuneo?.loaded === true));
-    await startGame(page);
+    await page.click('#notice');
     // 10 s of the title from its first sound on.
     await waitFor('10 s of sound', 60, () => page.evaluate(() => {
       const b = window.karuneoTap.blocks;
@@ -459,31 +529,67 @@ async function music(reference) {
     check(diffs.every((d) => Math.abs(d) <= 1.5),
           `the title music's level per 3 s is within 1.5 dB of the runner's --wav (page ${got.slice(0, 3).map((g) => g.toFixed(1)).join(', ')} dB; runner ${want.slice(0, 3).map((g) => g.toFixed(1)).join(', ')} dB)`);
   } finally {
-    await browser.close();
+    await engine.close();
   }
 }
 
-async function runnerWav() {
-  const dir = path.join(work, 'wav');
-  fs.mkdirSync(dir);
-  const runDir = path.dirname(opts.runner);
-  for (const sub of ['bmp', 'wave', 'midi']) fs.cpSync(path.join(runDir, sub), path.join(dir, sub), { recursive: true });
-  await run(opts.runner, ['--frames', '900', '--wav', path.join(dir, 'title.wav')], { cwd: dir });
-  return wavBlocks(path.join(dir, 'title.wav'));
+function siteSize() {
+  let total = 0;
+  const lines = [];
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else { const s = fs.statSync(p).size; total += s; lines.push(`${String(s).padStart(9)}  ${path.relative(opts.site, p)}`); }
+    }
+  };
+  walk(opts.site);
+  figures.push('site files:', ...lines, `${String(total).padStart(9)}  in all`);
+  check(total <= 12e6, `the site is at most 12 MB (${(total / 1e6).toFixed(2)} MB)`);
+}
+
+// One engine's share: a browser of its own for the parts that share one profile, then the
+// pixel-ratio checks, each in a fresh browser.
+async function inEngine(name) {
+  const missing = missingFor(name);
+  if (missing) return check(false, `${name}: ${missing} is installed (make web-deps installs it)`);
+  const guarded = async (what, fn) => {
+    try { await fn(); } catch (error) { check(false, `${name}: ${what}: ${error.message}`); }
+  };
+  if (wanted('replays') || wanted('saves') || wanted('life') || wanted('messages')) {
+    const engine = await launchEngine(name, { work, nodeModules: opts.nodeModules });
+    try {
+      if (wanted('replays')) {
+        if (opts.replays.length === 0) check(false, 'kept replays were given');
+        await guarded('the replays', () => replays(engine));
+      }
+      if (wanted('saves')) {
+        await guarded('saves across reloads and tabs', () => savesAcrossReloadsAndTabs(engine));
+        await guarded('no IndexedDB', () => withoutIndexedDb(engine));
+      }
+      if (wanted('life') && name === 'webkit') await guarded('the back-forward cache', () => backForward(engine));
+      if (wanted('messages') && name === 'chromium') await guarded('the page\'s messages', () => messages(engine));
+    } finally {
+      await engine.close();
+    }
+  }
+  if (wanted('pixels')) {
+    for (const ratio of [1, 2]) await guarded(`the title at pixel ratio ${ratio}`, () => titleAtRatio(name, ratio));
+  }
 }
 
 let code = 1;
 try {
-  const wanted = (part) => !opts.only || opts.only.includes(part);
-  await siteSize();
-  if (wanted('replays')) await replays();
-  if (wanted('play')) await playThrough();
-  if (wanted('music')) await music(await runnerWav());
-  if (wanted('phone')) {
-    const screenshots = process.env.KARUNEO_WEB_SCREENSHOTS;
-    if (screenshots) fs.mkdirSync(screenshots, { recursive: true });
-    await phoneTests({ check, waitFor, log, launch, opts, origin, handler, runnerShot, screenshots });
-  }
+  siteSize();
+  if (wanted('pixels')) titleFrames();  // the runner works while the browsers start
+  // The engines side by side; Chromium's own parts after its share.
+  await Promise.all(opts.engines.map(async (name) => {
+    await inEngine(name);
+    if (name !== 'chromium') return;
+    if (wanted('play')) await playThrough();
+    if (wanted('music')) await music();
+    if (wanted('phone')) await phoneTests({ check, log, opts, work, screenshots: process.env.KARUNEO_WEB_SCREENSHOTS });
+  }));
   code = failures.length === 0 ? 0 : 1;
 } catch (error) {
   check(false, `the suite stopped: ${error.stack || error}`);

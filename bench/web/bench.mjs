@@ -1,0 +1,119 @@
+// What the page costs: build-web/site/ in each engine asked for (Chromium by default), from the
+// load to the title and then over N seconds of play in stage 1, at each pixel ratio asked for:
+// the time from the load to the first title frame, the frames a second, the program's own time a
+// frame (from a flip's return to the next flip: the game and drawing the picture into the
+// canvas), and the CPU of the page's renderer process and of the GPU process, from /proc.
+//   node bench/web/bench.mjs --site DIR --node-modules DIR [--engines chromium,firefox,webkit]
+//     [--ratios 1,2] [--seconds N] [--renderer software|gpu|auto] [--desktop-ms MS]
+// Goals: 60 +- 0.5 frames a second; the renderer at most 15% of one core (Chromium, software
+// presentation on SwiftShader); with --desktop-ms (the desktop's own time a frame at the same
+// size, from make bench), the page's at most twice that. Exit code 0 when every goal is met,
+// 3 otherwise.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { cmdline, cpuTicks, launchEngine, missingFor, processTree, serve, sleep, waitFor } from '../../tests/web/engines.mjs';
+
+const opts = { engines: ['chromium'], ratios: [1, 2], seconds: 10, renderer: null, desktopMs: null };
+const argv = process.argv.slice(2);
+for (let i = 0; i < argv.length; i += 2) {
+  const [name, value] = [argv[i], argv[i + 1]];
+  if (value === undefined) throw new Error(`${name} needs a value`);
+  if (name === '--site') opts.site = path.resolve(value);
+  else if (name === '--node-modules') opts.nodeModules = path.resolve(value);
+  else if (name === '--engines') opts.engines = value.split(',').filter(Boolean);
+  else if (name === '--ratios') opts.ratios = value.split(',').map(Number);
+  else if (name === '--seconds') opts.seconds = Number(value);
+  else if (name === '--renderer') opts.renderer = value;
+  else if (name === '--desktop-ms') opts.desktopMs = Number(value);
+  else throw new Error(`unknown option ${name}`);
+}
+if (!opts.site || !opts.nodeModules) throw new Error('--site and --node-modules are needed');
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'karuneo-web-bench-'));
+const server = await serve(opts.site);
+const hz = 100;  // clock ticks a second in /proc/PID/stat
+let goalsMet = true;
+const goal = (ok, text) => { if (!ok) goalsMet = false; return `${text} ${ok ? '(goal met)' : '(GOAL MISSED)'}`; };
+
+const press = async (page, key) => { await page.keyDown(key); await sleep(120); await page.keyUp(key); };
+const frames = (page) => page.eval(() => globalThis.karuneoFrames?.count ?? 0);
+const until = (page, n) => waitFor(`frame ${n}`, 60, async () => (await frames(page)) >= n, 50);
+
+// The renderer and GPU processes of a browser; WebKit's web process stands for its renderer.
+function roles(engine) {
+  const out = { renderer: [], gpu: [] };
+  for (const pid of processTree(engine.pid)) {
+    const cmd = cmdline(pid);
+    if (/--type=renderer/.test(cmd) && !/--extension-process/.test(cmd)) out.renderer.push(pid);
+    else if (/--type=gpu-process/.test(cmd)) out.gpu.push(pid);
+    else if (/-contentproc.*tab/.test(cmd) || /\btab\b.*-isForBrowser/.test(cmd)) out.renderer.push(pid);
+    else if (/WebKitWebProcess/.test(cmd)) out.renderer.push(pid);
+    else if (/WebKitGPUProcess/.test(cmd)) out.gpu.push(pid);
+  }
+  return out;
+}
+
+async function measure(name, ratio) {
+  const engine = await launchEngine(name, { ratio, work, nodeModules: opts.nodeModules, width: 960, height: 720 });
+  try {
+    const query = opts.renderer ? `?renderer=${opts.renderer}` : '';
+    const t0 = Date.now();
+    const page = await engine.open(`${server.origin}/index.html${query}`);
+    await waitFor('the page to load', 60, () => page.eval(() => window.karuneo?.loaded === true));
+    const loaded = Date.now() - t0;
+    const clicked = Date.now();
+    await page.click('#notice');
+    await waitFor('the first frame', 60, async () => (await frames(page)) > 0, 10);
+    const firstFrame = Date.now() - clicked;
+    await until(page, 30);
+    await press(page, 'Enter');
+    let at = await frames(page);
+    await until(page, at + 90);
+    await press(page, 'Enter');
+    at = await frames(page);
+    await until(page, at + 30);
+    await press(page, 'KeyQ');
+    const procs = roles(engine);
+    const before = { r: procs.renderer.map(cpuTicks), g: procs.gpu.map(cpuTicks) };
+    const a = await page.eval(() => [performance.now(), globalThis.karuneoFrames.count]);
+    // The program's own time a frame, sampled through the span (it is a running mean).
+    const work = [];
+    const end = Date.now() + opts.seconds * 1000;
+    while (Date.now() < end) {
+      await sleep(200);
+      work.push(await page.eval(() => globalThis.karuneoFrames.work ?? 0));
+    }
+    const b = await page.eval(() => [performance.now(), globalThis.karuneoFrames.count]);
+    const span = (b[0] - a[0]) / 1000;
+    const sum = (list, ticks) => list.reduce((s, pid, i) => s + cpuTicks(pid) - ticks[i], 0) / hz / span;
+    const renderer = sum(procs.renderer, before.r), gpu = sum(procs.gpu, before.g);
+    const fps = (b[1] - a[1]) / span;
+    const ms = work.reduce((s, v) => s + v, 0) / Math.max(1, work.length);
+    const size = await page.eval(() => window.karuneo.canvasSize?.() ?? null);
+    const presenting = opts.renderer ?? 'the page\'s choice';
+    console.log(`${name} at pixel ratio ${ratio} (${presenting}; canvas ${size ? `${size.backing.join(' x ')} device pixels` : '?'}):`);
+    console.log(`  load ${loaded} ms, click to the first title frame ${firstFrame} ms`);
+    console.log(`  ${goal(Math.abs(fps - 60) <= 0.5, `${fps.toFixed(2)} frames a second in play over ${span.toFixed(1)} s`)}`);
+    const desktop = opts.desktopMs ? ` against ${opts.desktopMs} ms on the desktop` : '';
+    const msText = `the program's own time a frame: ${ms.toFixed(2)} ms${desktop}`;
+    console.log(`  ${opts.desktopMs ? goal(ms <= 2 * opts.desktopMs, msText) : msText}`);
+    const cpuText = `renderer ${(renderer * 100).toFixed(1)}% of one core (${procs.renderer.length} process(es)), GPU process ${(gpu * 100).toFixed(1)}%`;
+    console.log(`  ${name === 'chromium' ? goal(renderer <= 0.15, cpuText) : cpuText}`);
+  } finally {
+    await engine.close();
+  }
+}
+
+try {
+  for (const name of opts.engines) {
+    const missing = missingFor(name);
+    if (missing) { console.log(`${name}: skipped, ${missing} is not installed`); continue; }
+    for (const ratio of opts.ratios) await measure(name, ratio);
+  }
+} finally {
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(goalsMet ? 0 : 3);
