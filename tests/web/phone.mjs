@@ -156,6 +156,7 @@ export async function phoneTests(t) {
     return { ...result, png: fs.existsSync(png) ? decodePng(fs.readFileSync(png)) : null };
   }
 
+  if (t.screenshots) fs.mkdirSync(t.screenshots, { recursive: true });
   const site = await serveSite(opts.site);
   t.origin = site.origin;
 
