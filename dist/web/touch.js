@@ -113,7 +113,9 @@
   }
 
   // ---- when they are shown ----
-  let touched = !matchMedia('(pointer: fine)').matches;
+  // From the start on a touch screen without a mouse (a page with no pointer at all, headless or
+  // on a television, has nothing to tap either).
+  let touched = matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
   const shown = () => {
     const mode = settings.current.touch;
     return mode === 'always' || (mode === 'auto' && touched);
