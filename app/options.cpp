@@ -37,8 +37,8 @@ constexpr char kOptionsHelp[] =
     "      --replay FILE       play a replay file back (Esc quits)\n"
     "      --debug             write debug output on standard error\n"
     "      --log FILE          append debug output and message boxes to FILE\n"
-    "      --config FILE       read the settings from FILE, not from\n"
-    "                          ~/.config/karuneo/karuneo.conf (the options above win)\n"
+    "      --config FILE       read the settings from FILE, not from the user's settings\n"
+    "                          file (see Files below; the options above win)\n"
     "\n"
     "Keys (the defaults; the settings file's [keys] moves them):\n"
     "  Q E Z C     launch the fireball up-left, up-right, down-left, down-right\n"
@@ -48,7 +48,13 @@ constexpr char kOptionsHelp[] =
     "  Alt+Enter   full screen / window;  F12 screenshot\n"
     "\n"
     "Controllers: the left stick or D-pad diagonally launches, A or the right shoulder guards,\n"
-    "Start or B goes on, Back returns to the title.\n";
+    "Start or B goes on, Back returns to the title.\n"
+    "\n"
+    "Files: on Linux the settings in ~/.config/karuneo/karuneo.conf, the scores and\n"
+    "screenshots in ~/.local/share/karuneo; on Windows all of these and the log\n"
+    "karuneo.log in %APPDATA%\\Karuneo, or beside karuneo.exe when a portable.txt or a\n"
+    "karuneo.conf is there. Started from a folder holding bmp/, the game keeps its\n"
+    "scores and screenshots there.\n";
 
 // Where an option is kept in the settings file: `name` in `[section]`. A flag stands for the one
 // value `flag_value` there (fullscreen = no is --window); an option with a value takes the

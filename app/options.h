@@ -55,9 +55,9 @@ SettingResult ApplySetting(const std::string& section, const std::string& name,
 // The sections of the settings file that hold options, in order.
 std::vector<std::string> OptionSections();
 
-std::string UsageText();    // the short form, for a usage error
-std::string HelpText();     // the usage, every option and the keys
-std::string VersionText();  // name and version, one line
+std::string UsageText();      // the short form, for a usage error
+std::string HelpText();       // the usage, every option and the keys
+std::string VersionText();    // name and version, one line
 std::string VersionNumber();  // the version alone ("1.2.0")
 
 constexpr int kUsageErrorExitCode = 2;

@@ -10,6 +10,9 @@
 
 #include "app/session.h"
 #include "platform/host/console.h"
+#include "platform/host/open_file.h"
+#include "platform/text.h"
+#include "platform/texts.h"
 
 namespace app {
 namespace {
@@ -44,18 +47,45 @@ int RunProgram(const std::vector<std::string>& arguments, const Frontend& fronte
     case Action::kRun:
       break;
   }
-  // The settings file lies under the command line: parsed again over it, the command line wins.
-  const SettingsFile settings = LoadSettings(command_line.options.config_path, frontend.key_lookup);
-  for (const std::string& problem : settings.problems)
-    std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
-  const Options options = ParseCommandLine(arguments, settings.options).options;
   // Where the game's files are: a run folder holding bmp/ keeps everything, an install reads its
   // share/karuneo and keeps the scores in the user's data folder. The game's names stay as they
   // are.
-  const host::Folders folders = host::WithOptions(host::ChooseFolders(host::QueryThisProcess()),
-                                                  options.data_dir, options.save_dir);
-  if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty())
+  const host::Folders chosen = host::ChooseFolders(host::QueryThisProcess());
+  // A program whose standard error no one sees keeps it in the log from here on, and says in a
+  // box what the player must know.
+  const bool unseen = host::RouteStandardError(chosen.log_file);
+  // The settings file lies under the command line: parsed again over it, the command line wins.
+  const SettingsFile settings =
+      LoadSettings(command_line.options.config_path, chosen.settings_file, frontend.key_lookup);
+  for (const std::string& problem : settings.problems)
     std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
+  const Options options = ParseCommandLine(arguments, settings.options).options;
+  const host::Folders folders = host::WithOptions(chosen, options.data_dir, options.save_dir);
+  // Without its pictures the game could only fail once for each of them: said once, before it
+  // starts.
+  const std::string pictures = (folders.data.empty() ? std::string(".") : folders.data) + "/bmp";
+  if (!host::IsFolder(host::PathFromUtf8(pictures))) {
+    const std::string problem =
+        "cannot find the game's pictures: " + host::ShownPath(pictures) + " is not a folder";
+    std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
+    if (unseen) {
+      // TRANSLATORS: the first line of a box when the game's files are missing; the reason,
+      // with the folder, follows in English.
+      const char* lead = Tr("ゲームの画像が見つかりません。");
+      host::ShowProblemBox(Cp932ToUtf8(lead) + "\n\n" + problem);
+    }
+    return 1;
+  }
+  if (const std::string problem = host::CheckSaveFolder(folders.save); !problem.empty()) {
+    std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
+    // The scores and screenshots will not be kept: the player hears of it once, at the start.
+    if (unseen) {
+      // TRANSLATORS: the first line of a box at the start when the save folder cannot be
+      // written; the game still plays. The reason, with the folder, follows in English.
+      const char* lead = Tr("スコアとスクリーンショットは保存されません。");
+      host::ShowProblemBox(Cp932ToUtf8(lead) + "\n\n" + problem);
+    }
+  }
 
   Session session;
   session.program = "karuneo";

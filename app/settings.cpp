@@ -315,18 +315,9 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path,
   return Reader(path, lookup).Read(text);
 }
 
-std::string UserSettingsPath(const char* xdg_config_home, const char* home) {
-  // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directories say.
-  if (xdg_config_home != nullptr && xdg_config_home[0] == '/')
-    return std::string(xdg_config_home) + "/karuneo/karuneo.conf";
-  if (home != nullptr && home[0] != '\0')
-    return std::string(home) + "/.config/karuneo/karuneo.conf";
-  return {};
-}
-
-SettingsFile LoadSettings(const std::string& named, const KeyLookup& lookup) {
-  const std::string path =
-      named.empty() ? UserSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : named;
+SettingsFile LoadSettings(const std::string& named, const std::string& users,
+                          const KeyLookup& lookup) {
+  const std::string& path = named.empty() ? users : named;
   const auto defaults = [&](std::string problem) {
     SettingsFile file = ParseSettings("", path, lookup);
     if (!problem.empty()) file.problems.push_back(std::move(problem));

@@ -43,13 +43,10 @@ struct SettingsFile {
 // setting keeps what it had.
 SettingsFile ParseSettings(std::string_view text, const std::string& path, const KeyLookup& lookup);
 
-// $XDG_CONFIG_HOME/karuneo/karuneo.conf (an absolute XDG_CONFIG_HOME), else
-// $HOME/.config/karuneo/karuneo.conf; empty without either. Either may be null.
-std::string UserSettingsPath(const char* xdg_config_home, const char* home);
-
-// The file `named` (--config), or the user's when `named` is empty. The user's file may be
-// missing; a file that is there but cannot be read, or a named file that is missing, is a
-// problem, and the defaults hold.
-SettingsFile LoadSettings(const std::string& named, const KeyLookup& lookup);
+// The file `named` (--config), or the user's (`users`, the host's place for it; empty: none)
+// when `named` is empty. The user's file may be missing; a file that is there but cannot be
+// read, or a named file that is missing, is a problem, and the defaults hold.
+SettingsFile LoadSettings(const std::string& named, const std::string& users,
+                          const KeyLookup& lookup);
 
 }  // namespace app

@@ -22,7 +22,7 @@ WEB_DEBS=(emscripten timgm6mb-soundfont fonts-unifont dpkg-dev)
 # MiniBrowser (through its WebDriver, in a private X server).
 WEB_BROWSERS=(chromium firefox-esr webkit2gtk-driver xvfb)
 WINDOWS_DEBS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-              mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip imagemagick
+              mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip unzip imagemagick
               xvfb xdotool x11-utils cmake ninja-build dpkg-dev fonts-unifont)
 
 case "$host" in

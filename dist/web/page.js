@@ -181,6 +181,17 @@
       query.addEventListener?.('change', () => { exact = null; resendWhenChanged(); watchRatio(); }, { once: true });
     };
     watchRatio();
+    // Not every engine tells of a new ratio (an emulated one, say): looked at once a frame too.
+    let lastRatio = ratio();
+    const poll = () => {
+      if (ratio() !== lastRatio) {
+        lastRatio = ratio();
+        exact = null;
+        resendWhenChanged();
+      }
+      requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
     karuneo.canvasSize = () => ({ css: [cssRect.call(canvas).width, cssRect.call(canvas).height],
                                   backing: [canvas.width, canvas.height], ratio: ratio() });
   }

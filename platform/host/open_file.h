@@ -30,6 +30,15 @@ inline std::filesystem::path PathFromUtf8(const std::string& path) {
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
+// A UTF-8 path as the host writes paths to a person: in its own separators throughout (Windows:
+// "\"), whichever the parts were joined with.
+inline std::string ShownPath(const std::string& path) {
+  std::filesystem::path shown = PathFromUtf8(path);
+  shown.make_preferred();
+  const std::u8string text = shown.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // A folder is there (anything in the way of telling counts as none).
 inline bool IsFolder(const std::filesystem::path& path) {
   std::error_code error;

@@ -19,6 +19,10 @@ class Synth {
   // Adds `frames` interleaved stereo frames into `out` (a synthesiser that plays elsewhere adds
   // nothing).
   virtual void RenderAdd(float* out, int frames) = 0;
+  // The gain the mixer puts on this synthesiser's samples (the player's music volume; 1: as
+  // rendered). One that renders into the mix has nothing to do; one that plays elsewhere, with
+  // no samples to scale, plays at that level itself.
+  virtual void SetGain(float /*gain*/) {}
 };
 
 struct SynthChoice {

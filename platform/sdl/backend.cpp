@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -53,7 +54,8 @@ class SdlBackend final : public Backend {
   const Settings& settings() const { return settings_; }
 
   bool OpenWindow(const char* caption_cp932) override {
-    if (!video_.Open(Cp932ToUtf8(caption_cp932).c_str())) {
+    caption_ = Cp932ToUtf8(caption_cp932);
+    if (!video_.Open(caption_.c_str())) {
       std::fprintf(stderr, "karuneo: cannot open the window: %s\n", video_.error().c_str());
       return false;
     }
@@ -109,6 +111,10 @@ class SdlBackend final : public Backend {
   }
 
   void Present(const Picture& picture) override {
+    if (title_until_ && std::chrono::steady_clock::now() >= *title_until_) {
+      title_until_.reset();
+      if (video_.window() != nullptr) SDL_SetWindowTitle(video_.window(), caption_.c_str());
+    }
     shown_.Keep(picture);
     video_.Show(picture);
     pacer_.Wait();
@@ -146,17 +152,21 @@ class SdlBackend final : public Backend {
   Reporter& reporter() { return reporter_; }
 
  private:
-  // Into the save folder's screenshots/; the path (or why not) on stderr.
+  // Into the save folder's screenshots/; the path (or why not) on stderr, and for a few seconds
+  // in the window's title, where a player without a terminal sees it.
   void SaveShownPicture() {
     if (shown_.empty()) return;
     const std::string& save = soft::CurrentFolders().save;
     std::string error;
     const std::string path = SaveScreenshot(save.empty() ? "screenshots" : save + "/screenshots",
                                             shown_.picture(), std::time(nullptr), error);
-    if (path.empty())
-      std::fprintf(stderr, "karuneo: no screenshot: %s\n", error.c_str());
-    else
-      std::fprintf(stderr, "karuneo: screenshot %s\n", path.c_str());
+    const std::string said =
+        path.empty() ? "no screenshot: " + error : "screenshot " + host::ShownPath(path);
+    std::fprintf(stderr, "karuneo: %s\n", said.c_str());
+    if (video_.window() != nullptr) {
+      SDL_SetWindowTitle(video_.window(), (caption_ + " - " + said).c_str());
+      title_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    }
   }
 
   Settings settings_;
@@ -170,6 +180,8 @@ class SdlBackend final : public Backend {
   Reporter reporter_;
   std::FILE* log_ = nullptr;
   ShownPicture shown_;
+  std::string caption_;  // the window's own title, UTF-8
+  std::optional<std::chrono::steady_clock::time_point> title_until_;  // a screenshot's title
 };
 
 SdlBackend& TheBackend() {

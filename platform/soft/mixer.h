@@ -13,6 +13,10 @@ class AudioSource {
  public:
   virtual ~AudioSource() = default;
   virtual void RenderAdd(float* out, int frames) = 0;
+  // The gain the mixer now puts on this source's samples: told when the source is attached and
+  // whenever its kind's gain changes, under the mixer's lock. Only a source that plays elsewhere
+  // (a MIDI output) has a use for it.
+  virtual void GainChanged(float /*gain*/) {}
 };
 
 // What a source is, for the player's volumes: the sound effects or the music.

@@ -259,52 +259,38 @@ TEST(SettingsTest, KeysMoveSwapAndStayOnePerGameKey) {
   ExpectDefaults(file);
 }
 
-TEST(SettingsTest, TheUsersFileIsInTheConfigFolder) {
-  const struct {
-    const char* xdg;
-    const char* home;
-    const char* path;
-  } cases[] = {
-      {"/x/config", "/home/p", "/x/config/karuneo/karuneo.conf"},
-      {nullptr, "/home/p", "/home/p/.config/karuneo/karuneo.conf"},
-      {"", "/home/p", "/home/p/.config/karuneo/karuneo.conf"},
-      {"relative", "/home/p", "/home/p/.config/karuneo/karuneo.conf"},
-      {nullptr, nullptr, ""},
-      {nullptr, "", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(UserSettingsPath(c.xdg, c.home), c.path);
-}
-
 TEST(SettingsTest, AFileThatCannotBeReadIsOneProblemAndTheDefaults) {
   const test_support::TempDir scratch("karuneo-settings");
   ASSERT_TRUE(scratch.ok());
   const std::string dir = scratch.string();
-  ASSERT_EQ(setenv("XDG_CONFIG_HOME", dir.c_str(), 1), 0);
-  // No file of the user's: no problem.
-  SettingsFile file = LoadSettings("", kLookup);
+  const std::string users = dir + "/karuneo/karuneo.conf";
+  // No file of the user's, or no place for one: no problem.
+  SettingsFile file = LoadSettings("", users, kLookup);
+  EXPECT_TRUE(file.problems.empty());
+  ExpectDefaults(file);
+  file = LoadSettings("", "", kLookup);
   EXPECT_TRUE(file.problems.empty());
   ExpectDefaults(file);
   // The user's file, read.
   ASSERT_EQ(mkdir((dir + "/karuneo").c_str(), 0700), 0);
-  const std::string conf = dir + "/karuneo/karuneo.conf";
-  std::ofstream(conf) << "[video]\nfullscreen = no\n";
-  file = LoadSettings("", kLookup);
+  std::ofstream(users) << "[video]\nfullscreen = no\n";
+  file = LoadSettings("", users, kLookup);
   EXPECT_TRUE(file.problems.empty());
   EXPECT_TRUE(file.options.windowed);
   // A named file that is missing, and a folder in place of a file.
-  file = LoadSettings(dir + "/missing.conf", kLookup);
+  file = LoadSettings(dir + "/missing.conf", users, kLookup);
   ASSERT_EQ(file.problems.size(), 1u);
   EXPECT_EQ(file.problems[0],
             "cannot read the settings " + dir + "/missing.conf: No such file or directory");
   ExpectDefaults(file);
-  file = LoadSettings(dir, kLookup);
+  file = LoadSettings(dir, users, kLookup);
   ASSERT_EQ(file.problems.size(), 1u);
   EXPECT_EQ(file.problems[0], "cannot read the settings " + dir + ": it is a folder");
   ExpectDefaults(file);
   // A FIFO or a device is no settings file either, and is said so.
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
   for (const std::string& path : {dir + "/fifo", std::string("/dev/zero")}) {
-    file = LoadSettings(path, kLookup);
+    file = LoadSettings(path, users, kLookup);
     ASSERT_EQ(file.problems.size(), 1u);
     EXPECT_EQ(file.problems[0], "cannot read the settings " + path + ": not a regular file");
   }

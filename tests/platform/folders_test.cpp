@@ -104,6 +104,38 @@ TEST_F(FoldersTest, RunFolderInstallUserDataAndOptions) {
   }
 }
 
+// The user's settings file: karuneo/karuneo.conf in $XDG_CONFIG_HOME when it is absolute, else in
+// $HOME/.config; none without either.
+TEST_F(FoldersTest, SettingsFileInTheUsersConfigFolder) {
+  const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string xdg_before = saved_xdg != nullptr ? saved_xdg : "";
+  const char* saved_home = std::getenv("HOME");
+  const std::string home_before = saved_home != nullptr ? saved_home : "";
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* file;
+  } cases[] = {
+      {"/x/config", "/home/p", "/x/config/karuneo/karuneo.conf"},
+      {nullptr, "/home/p", "/home/p/.config/karuneo/karuneo.conf"},
+      {"", "/home/p", "/home/p/.config/karuneo/karuneo.conf"},
+      {"relative", "/home/p", "/home/p/.config/karuneo/karuneo.conf"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    if (c.xdg != nullptr) setenv("XDG_CONFIG_HOME", c.xdg, 1); else unsetenv("XDG_CONFIG_HOME");
+    if (c.home != nullptr) setenv("HOME", c.home, 1); else unsetenv("HOME");
+    const host::Folders folders = host::ChooseFolders(host::QueryThisProcess());
+    EXPECT_EQ(folders.settings_file, c.file)
+        << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+    // The log is for hosts whose programs have no standard error to show.
+    EXPECT_EQ(folders.log_file, "");
+  }
+  if (saved_xdg != nullptr) setenv("XDG_CONFIG_HOME", xdg_before.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (saved_home != nullptr) setenv("HOME", home_before.c_str(), 1); else unsetenv("HOME");
+}
+
 // The user's data folder of this process: $XDG_DATA_HOME when it is absolute (the XDG base
 // directories call any other value invalid), else ~/.local/share.
 TEST_F(FoldersTest, UserDataFolderFromTheEnvironment) {

@@ -8,11 +8,12 @@
 // a launch, each one's F12 picture equal to the headless runner's frame of the page's own
 // recording; the title in the GPU presentation at ratio 2; the title music's level per 3 s
 // against the headless runner's --wav; what the page says on a browser without WebAssembly
-// SIMD, for a bad replay and an unknown renderer; and the phone's parts (tests/web/phone.mjs).
-// Speed is the benchmark's (make bench-web).
+// SIMD, for a bad replay and an unknown renderer. In every engine, the game's language follows
+// navigator.languages. The phone's parts are tests/web/phone.mjs. Speed is the benchmark's
+// (make bench-web).
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
-//     [--engines chromium,firefox,webkit] [--only replays,pixels,saves,life,play,music,messages,phone]
-//     [--zip build-web/karuneo-VERSION-web.zip]
+//     [--engines chromium,firefox,webkit] [--zip build-web/karuneo-VERSION-web.zip]
+//     [--only replays,pixels,saves,life,play,music,messages,languages,phone]
 // KARUNEO_WEB_SCREENSHOTS=DIR keeps pictures of the page on a phone and on a desktop there.
 // The engines run side by side; every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
@@ -189,7 +190,7 @@ let titleHashes = null;
 function titleFrames() {
   if (!titleHashes) {
     const frames = [];
-    for (let f = 30; f <= 180; f++) frames.push(f);
+    for (let f = 30; f <= 300; f++) frames.push(f);
     titleHashes = runnerFrames(frames).then((hashes) => new Set(hashes.values()));
   }
   return titleHashes;
@@ -210,6 +211,19 @@ async function titleAtRatio(name, ratio) {
     const titles = await titleFrames();
     check(picture !== null && titles.has(hashOf(picture)),
           `${name}: at pixel ratio ${ratio} the title fills the backing store (${layoutOf(shot.width, shot.height).whole}x) pixel for pixel as the headless runner draws it`);
+    if (name === 'chromium' && ratio === 1) {
+      // The ratio changes under the running game (a zoom, another screen): the backing store follows.
+      await page.page.setViewport({ width: 640, height: 480, deviceScaleFactor: 2 });
+      let now = null;
+      try {
+        now = await waitFor('the backing store to follow the ratio', 10, async () => {
+          const shot2 = await canvasPixels(page);
+          const pic = shot2.width === 1280 ? pictureOf(Buffer.from(shot2.rgba, 'base64'), shot2.width, shot2.height) : null;
+          return pic && titles.has(hashOf(pic)) ? shot2 : null;
+        });
+      } catch { /* checked below */ }
+      check(now !== null, `${name}: when the pixel ratio goes from 1 to 2 in play, the picture fills the new 1280 x 960 backing store`);
+    }
     if (name === 'chromium' && ratio === 2) {
       // The GPU presentation, seen as the compositor shows it.
       const gpu = await openGame(engine, '?renderer=gpu');
@@ -346,7 +360,28 @@ async function messages(engine) {
   check(told.some((m) => /renderer "bogus"/.test(m)), `an unknown ?renderer is said on the page (${JSON.stringify(told)})`);
   const button = await bogus.eval(() => document.getElementById('fullscreen').textContent);
   check(button === 'Full screen', 'the full-screen button says what it does');
+  // The site's data cleared during play: the saves made after it are kept all the same.
+  await bogus.eval(() => new Promise((resolve) => { const req = indexedDB.deleteDatabase('/save'); req.onsuccess = req.onerror = resolve; }));
+  const written = await playToSave(bogus);
+  check(await storedSave(bogus) === written, `with the site's data cleared during play, the next save is kept (${JSON.stringify(await storedSave(bogus))})`);
   await bogus.close();
+}
+
+// The texts' `auto`: the program takes the reader's languages when it starts (on the notice's
+// click), and its recording says which it played in (no word: Japanese).
+async function languages(engine) {
+  for (const [list, want] of [[['ja-JP', 'en-US'], 'ja'], [['fr-FR', 'de'], 'en']]) {
+    const page = await openGame(engine, '?record');
+    await page.eval((l) => { Object.defineProperty(Navigator.prototype, 'languages', { get: () => l }); return true; }, list);
+    await startGame(page);
+    const header = await waitFor("the recording's first line", 30, async () => {
+      const text = await page.eval(() => window.karuneo.recording());
+      return text && text.includes('\n') ? text.slice(0, text.indexOf('\n')) : null;
+    });
+    const got = /language (\S+)/.exec(header)?.[1] ?? 'ja';
+    check(got === want, `${engine.name}: navigator.languages ${list.join(', ')}: the game plays in ${got} (${header})`);
+    await page.close();
+  }
 }
 
 // ---- Chromium alone: the play-through with screenshots, and the music ----
@@ -556,7 +591,7 @@ async function inEngine(name) {
   const guarded = async (what, fn) => {
     try { await fn(); } catch (error) { check(false, `${name}: ${what}: ${error.message}`); }
   };
-  if (wanted('replays') || wanted('saves') || wanted('life') || wanted('messages')) {
+  if (wanted('replays') || wanted('saves') || wanted('life') || wanted('messages') || wanted('languages')) {
     const engine = await launchEngine(name, { work, nodeModules: opts.nodeModules });
     try {
       if (wanted('replays')) {
@@ -569,6 +604,7 @@ async function inEngine(name) {
       }
       if (wanted('life') && name === 'webkit') await guarded('the back-forward cache', () => backForward(engine));
       if (wanted('messages') && name === 'chromium') await guarded('the page\'s messages', () => messages(engine));
+      if (wanted('languages')) await guarded('the language', () => languages(engine));
     } finally {
       await engine.close();
     }

@@ -1,6 +1,6 @@
 // The MIDI output path against a recording device: the music port's sequencer driving the MIDI
-// output as Windows' synthesiser is driven, a short piece's messages in order at their frames, and
-// a stop at the next measure.
+// output as Windows' synthesiser is driven, a short piece's messages in order at their frames, a
+// stop at the next measure, and the player's music volume as the channels' volumes.
 #include "platform/host/windows/midi_out.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/soft/mixer.h"
 #include "platform/soft/music/midi_reader.h"
 #include "platform/soft/music/port.h"
 #include "tests/music/midi_builder.h"
@@ -105,6 +106,64 @@ TEST(MidiOut, APieceGoesOutInOrderAtItsFramesAndStopsAtTheNextMeasure) {
     EXPECT_EQ(log[played + 2 * channel + 1], (Sent{192000, Pack(0xB0 | channel, 123, 0)}));
   }
   EXPECT_EQ(log.size(), played + 32);
+}
+
+// General MIDI hears a channel's volume as its square, so each volume times the square root of
+// the mixer's gain is the mixer's level curve: 50 % (-12 dB) halves every volume.
+TEST(MidiOut, TheMusicVolumeGoesOutAsTheChannelsVolumes) {
+  std::vector<Sent> log;
+  host::MidiOutSynth synth(std::make_unique<RecordingDevice>(log));
+  // At full volume nothing is added, and the music's own volume goes out as it is.
+  synth.SetGain(1.0f);
+  synth.Send(0xB3, 7, 80);
+  EXPECT_EQ(log, (std::vector<Sent>{{0, Pack(0xB3, 7, 80)}}));
+  log.clear();
+  synth.RenderAdd(nullptr, 512);
+  synth.SetGain(soft::VolumeGain(50));
+  ASSERT_EQ(log.size(), 16u);
+  for (int channel = 0; channel < 16; ++channel)
+    EXPECT_EQ(log[channel], (Sent{512, Pack(0xB0 | channel, 7, channel == 3 ? 40 : 50)})) << channel;
+  log.clear();
+  // The music's later volumes are scaled; its other messages pass as they are.
+  synth.Send(0xB5, 7, 127);
+  synth.Send(0xB5, 11, 90);
+  synth.Send(0x95, 60, 100);
+  EXPECT_EQ(log, (std::vector<Sent>{{512, Pack(0xB5, 7, 64)},
+                                    {512, Pack(0xB5, 11, 90)},
+                                    {512, Pack(0x95, 60, 100)}}));
+  log.clear();
+  // 0 is silence on every channel; back at 100 each channel has the music's own volume again.
+  synth.SetGain(soft::VolumeGain(0));
+  ASSERT_EQ(log.size(), 16u);
+  for (const Sent& sent : log) EXPECT_EQ(sent.message >> 8, 7u) << std::hex << sent.message;
+  log.clear();
+  synth.SetGain(soft::VolumeGain(100));
+  ASSERT_EQ(log.size(), 16u);
+  for (int channel = 0; channel < 16; ++channel) {
+    const int volume = channel == 3 ? 80 : channel == 5 ? 127 : 100;
+    EXPECT_EQ(log[channel], (Sent{512, Pack(0xB0 | channel, 7, volume)})) << channel;
+  }
+}
+
+// The mixer's music gain reaches the MIDI output through the music port: set before the port is
+// attached (as --music-volume is) and changed after.
+TEST(MidiOut, TheMixersMusicGainReachesTheOutput) {
+  std::vector<Sent> log;
+  soft::Mixer& mixer = soft::Mixer::Instance();
+  mixer.SetGain(soft::SourceKind::kMusic, soft::VolumeGain(25));
+  soft::music::MusicPort port(
+      std::make_unique<host::MidiOutSynth>(std::make_unique<RecordingDevice>(log)));
+  mixer.Attach(&port, soft::SourceKind::kMusic);
+  ASSERT_EQ(log.size(), 16u);
+  EXPECT_EQ(log[0], (Sent{0, Pack(0xB0, 7, 25)}));
+  log.clear();
+  mixer.SetGain(soft::SourceKind::kSound, 0.0f);  // the sound effects' gain is not the music's
+  EXPECT_TRUE(log.empty());
+  mixer.SetGain(soft::SourceKind::kMusic, 1.0f);
+  ASSERT_EQ(log.size(), 16u);
+  EXPECT_EQ(log[15], (Sent{0, Pack(0xBF, 7, 100)}));
+  mixer.Detach(&port);
+  mixer.SetGain(soft::SourceKind::kSound, 1.0f);
 }
 
 }  // namespace

@@ -309,6 +309,163 @@ else
   fail "the recording's playback: exit code $code, velno.dat $(cat "$velno" 2>/dev/null) live, $(cat "$WORK/playback/velno.dat" 2>/dev/null) played back"
 fi
 
+# --- The player's files, as a player who starts the game from Explorer has them: no standard
+# error, so what it would say goes to karuneo.log (beside the settings); F12 names its picture
+# there, with Windows' separators; the settings file in %APPDATA%\Karuneo is read.
+# `wine start` starts the program as Explorer does, with no standard handles (and waits for it,
+# though not for its exit code).
+start_unseen() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec wine start /wait /unix "$@" >/dev/null 2>&1) &
+  GAME_PID=$!
+}
+game_windows() { xdotool search --onlyvisible --name '^カルネオ' 2>/dev/null; }
+boxes_of() { xdotool search --onlyvisible --name '^Karuneo$' 2>/dev/null; }
+# Enter on every box the program shows until it ends (at most $1 s): BOXES, how many there were.
+answer_boxes() {
+  local seen="" box end=$((SECONDS + $1))
+  while [ $SECONDS -lt $end ] && kill -0 "$GAME_PID" 2>/dev/null; do
+    for box in $(boxes_of); do
+      case " $seen " in *" $box "*) ;; *) seen="$seen $box" ;; esac
+      xdotool windowfocus "$box" key Return 2>/dev/null
+    done
+    sleep 0.2
+  done
+  BOXES=$(echo $seen | wc -w)
+}
+# Waits up to $2 s for file $1 to hold a line matching $3.
+wait_for_text() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    grep -q -- "$3" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# --help with no console: the text in a box of its own (its columns kept in a fixed font), which
+# Enter closes, and the program ends.
+start_unseen "$WORK" "$win/run/karuneo.exe" --help
+answer_boxes 60
+if [ "$BOXES" = 1 ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+  pass "--help with no console: one box, closed by Enter"
+else
+  fail "--help with no console: $BOXES boxes"
+fi
+end_game 5
+own="$(appdata)/Karuneo"
+log="$own/karuneo.log"
+mkdir -p "$own"
+printf '[audio]\r\nsound-volume = loud\r\n' >"$own/karuneo.conf"
+start_unseen "$WORK/title" "$win/run/karuneo.exe"
+# shellcheck disable=SC2086
+wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs || fail "the title, started as from Explorer"
+press F12
+if wait_for_text "$log" 30 'screenshot ' && [ -n "$(game_windows)" ]; then
+  shot_line=$(grep -a 'screenshot ' "$log" | tr -d '\r')
+  case "$shot_line" in
+    'karuneo: screenshot '*'\screenshots\karuneo-'*.png) pass "F12 names the picture in %APPDATA%\\Karuneo\\karuneo.log: ${shot_line#karuneo: }" ;;
+    *) fail "F12's line in the log: $shot_line" ;;
+  esac
+else
+  fail "no screenshot line in $log"
+fi
+press Escape
+end_game 20 || fail "the game started as from Explorer did not end on Esc"
+if grep -aq "karuneo.conf:2: bad value 'loud' for sound-volume" "$log" && grep -aq $'\r$' "$log"; then
+  pass "the settings in %APPDATA%\\Karuneo\\karuneo.conf are read; their problem in the log (CRLF)"
+else
+  fail "the settings file's problem is not in the log: $(tr -d '\r' <"$log" 2>/dev/null | head -n 5)"
+fi
+rm -f "$own/karuneo.conf"
+
+# A save folder that cannot be made: one box as the game starts, and the game plays on.
+echo "a file" >"$WORK/not-a-folder"
+start_unseen "$WORK/elsewhere" "$win/run/karuneo.exe" --save "$WORK/not-a-folder/saves"
+box=""
+end=$((SECONDS + 60))
+while [ $SECONDS -lt $end ] && [ -z "$box" ]; do box=$(boxes_of | head -n 1); sleep 0.2; done
+[ -n "$box" ] && xdotool windowfocus "$box" key Return 2>/dev/null
+# shellcheck disable=SC2086
+if [ -n "$box" ] && wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs && [ -z "$(boxes_of)" ]; then
+  pass "a save folder that cannot be made: one box at the start, then the game"
+else
+  fail "a save folder that cannot be made: box '${box}'"
+fi
+press Escape
+end_game 20 || fail "the game with no save folder did not end on Esc"
+grep -aq 'cannot make the save folder' "$log" || fail "the save folder's problem is not in the log"
+
+# No data folder: one box, not one for each picture, and the program ends.
+start_unseen "$WORK/elsewhere" "$win/run/karuneo.exe" --data 'C:\nowhere'
+answer_boxes 60
+if [ "$BOXES" = 1 ] && ! kill -0 "$GAME_PID" 2>/dev/null && grep -aq "cannot find the game's pictures: C:\\\\nowhere\\\\bmp" "$log"; then
+  pass "no data folder: one box, and the program ends"
+else
+  fail "no data folder: $BOXES boxes; the log: $(grep -a 'pictures' "$log" | tail -n 1)"
+fi
+end_game 5
+
+# Japanese --save and --log paths: the screenshot in the one, the debug lines in the other.
+saves="$WORK/セーブ 先"
+game_log="$WORK/ログ ファイル.log"
+start_game "$WORK/elsewhere" "$win/run/karuneo.exe" --save "$saves" --log "$game_log"
+# shellcheck disable=SC2086
+wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs || fail "the title with Japanese --save and --log"
+press F12
+wait_for_text "$WORK/err.log" 30 'screenshot '
+press Escape
+end_game 20 || fail "the game with Japanese --save and --log did not end on Esc"
+if ls "$saves"/screenshots/karuneo-*.png >/dev/null 2>&1 && grep -aq '^karuneo: ' "$game_log" &&
+  grep -aq "セーブ 先\\\\screenshots\\\\karuneo-" "$WORK/err.log"; then
+  pass "Japanese --save and --log: the screenshot in $(basename "$saves"), the debug lines in $(basename "$game_log")"
+else
+  fail "Japanese --save and --log: $(ls -R "$saves" 2>/dev/null | tr '\n' ' '); $(grep -a screenshot "$WORK/err.log")"
+fi
+
+# A portable copy, unpacked from the zip into a folder named in Japanese: its karuneo.conf beside
+# the program keeps the settings, the log and the screenshots there, and nothing in %APPDATA%.
+unpacked="$WORK/ポータブル コピー"
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$win/karuneo-$version-windows-x64.zip") || fail "the zip does not unpack"
+portable="$unpacked/karuneo-$version-windows-x64"
+before=$(ls -R "$own" | md5sum)
+printf '[audio]\r\nmusic-volume = loud\r\n' >"$portable/karuneo.conf"
+start_unseen "$WORK/elsewhere" "$portable/karuneo.exe"
+# shellcheck disable=SC2086
+wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs || fail "the portable copy's title"
+press F12
+wait_for_text "$portable/karuneo.log" 30 'screenshot '
+press Escape
+end_game 20 || fail "the portable copy did not end on Esc"
+if ls "$portable"/screenshots/karuneo-*.png >/dev/null 2>&1 &&
+  grep -aq "karuneo.conf:2: bad value 'loud' for music-volume" "$portable/karuneo.log" &&
+  [ "$(ls -R "$own" | md5sum)" = "$before" ]; then
+  pass "a portable copy (karuneo.conf beside it): its settings, log and screenshots beside the program"
+else
+  fail "the portable copy: $(ls "$portable" | tr '\n' ' ')"
+fi
+# The headless runner as shipped: from its own folder in the unpacked zip it finds data\ beside
+# itself, and --help and --version answer on stdout.
+(cd "$portable" && wine ./karuneo-headless.exe --frames 30 >"$WORK/out.log" 2>"$WORK/err.log")
+code=$?
+(cd "$WORK" && wine "$portable/karuneo-headless.exe" --help >"$WORK/help.out" 2>/dev/null)
+help_code=$?
+(cd "$WORK" && wine "$portable/karuneo-headless.exe" --version >"$WORK/version.out" 2>/dev/null)
+version_code=$?
+if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && [ $help_code = 0 ] && [ -s "$WORK/help.out" ] &&
+  [ $version_code = 0 ] && grep -q "$version" "$WORK/version.out"; then
+  pass "the unpacked zip's headless runner: 30 frames from its own folder, --help, --version ($(head -n 1 "$WORK/version.out" | tr -d '\r'))"
+else
+  fail "the unpacked zip's headless runner: exit code $code, --help $help_code, --version $version_code"
+fi
+# The zip's programs are the stripped ones.
+if [ "$(stat -c %s "$portable/karuneo.exe")" -lt "$(stat -c %s "$win/run/karuneo.exe")" ]; then
+  pass "the zip's programs are stripped: karuneo.exe $(stat -c %s "$portable/karuneo.exe") bytes, $(stat -c %s "$win/run/karuneo.exe") as built"
+else
+  fail "the zip's karuneo.exe is not stripped"
+fi
+
 # --- A missing bitmap: a real Windows message box, then exit code 1 and one line on stderr.
 classic_folder "$WORK/broken"
 rm "$WORK/broken/bmp/ship.bmp"
@@ -343,7 +500,6 @@ setup="$win/karuneo-$version-setup.exe"
 installed="$(localappdata)/Programs/Karuneo"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Karuneo'
 reg_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { print $3 }'; }
-game_windows() { xdotool search --onlyvisible --name '^カルネオ$' 2>/dev/null; }
 (cd "$WORK" && exec wine "$setup" >/dev/null 2>&1) &
 setup_pid=$!
 # Enter goes to the installer's window until the installer has ended (the finish page's Enter).

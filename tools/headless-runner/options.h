@@ -34,8 +34,8 @@ struct Options {
   std::string language = "ja";  // --language: the texts' language or auto, the system's (a replay
                                 // brings its own)
   bool language_given = false;
-  std::string data_dir;         // --data; empty: found as the game finds it
-  std::string save_dir;         // --save; empty: as the game's, but a playback then saves nothing
+  std::string data_dir;  // --data; empty: found as the game finds it
+  std::string save_dir;  // --save; empty: as the game's, but a playback then saves nothing
 };
 
 // The short usage, for a usage error and the head of --help.

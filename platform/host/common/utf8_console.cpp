@@ -12,4 +12,8 @@ bool ConnectConsole() { return true; }
 
 void ShowTextBox(const std::string&, bool) {}
 
+void ShowProblemBox(const std::string&) {}
+
+bool RouteStandardError(const std::string&) { return false; }
+
 }  // namespace host

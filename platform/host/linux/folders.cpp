@@ -1,5 +1,6 @@
 // The Linux desktop's folders: the program's place from /proc/self/exe, an install's data in
-// share/karuneo beside its bin/, the saves in the XDG data folder.
+// share/karuneo beside its bin/, the saves in the XDG data folder, the settings in the XDG config
+// folder.
 #include "platform/host/folders.h"
 
 #include <pwd.h>
@@ -32,6 +33,7 @@ Folders ChooseFolders(const FolderQuery& query) {
     }
     if (!query.user_data.empty()) folders.save = (fs::path(query.user_data) / "karuneo").string();
   }
+  if (!query.user_settings.empty()) folders.settings_file = query.user_settings + "/karuneo/karuneo.conf";
   return folders;
 }
 
@@ -40,7 +42,11 @@ FolderQuery QueryThisProcess() {
   std::error_code error;
   query.working = fs::current_path(error).string();
   query.executable = fs::read_symlink("/proc/self/exe", error).string();
-  // The XDG base directories: a relative XDG_DATA_HOME is invalid and ignored.
+  // The XDG base directories: a relative XDG_CONFIG_HOME or XDG_DATA_HOME is invalid and ignored.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+    query.user_settings = xdg;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+    query.user_settings = std::string(home) + "/.config";
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
     query.user_data = xdg;
     return query;

@@ -1,6 +1,7 @@
-// The Windows folders: the data in data\ beside the program, the saves in %APPDATA%\Karuneo, a
-// working folder holding bmp\ keeping everything (as the original game kept it). Paths are UTF-8
-// here and UTF-16 at every call into Windows.
+// The Windows folders: the data in data\ beside the program, the saves, the settings and the log
+// in %APPDATA%\Karuneo (or beside a portable copy), a working folder holding bmp\ keeping the
+// game's files (as the original game kept them). Paths are UTF-8 here and UTF-16 at every call
+// into Windows.
 #include "platform/host/folders.h"
 
 #include <windows.h>
@@ -35,16 +36,29 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 
 Folders ChooseFolders(const FolderQuery& query) {
   Folders folders;
+  const fs::path program =
+      query.executable.empty() ? fs::path() : PathOf(query.executable).parent_path();
+  // The player's own files: in %APPDATA%\Karuneo, or beside the program in a copy that says it
+  // is portable (a USB stick's), by a portable.txt or its settings file there.
+  std::error_code error;
+  const bool portable = !program.empty() && (fs::exists(program / L"portable.txt", error) ||
+                                             fs::exists(program / L"karuneo.conf", error));
+  const fs::path own = portable                    ? program
+                       : query.user_data.empty()   ? fs::path()
+                                                   : PathOf(query.user_data) / L"Karuneo";
+  if (!own.empty()) {
+    folders.settings_file = Utf8Of(own / L"karuneo.conf");
+    folders.log_file = Utf8Of(own / L"karuneo.log");
+  }
   const bool classic = !query.working.empty() && IsFolder(PathOf(query.working) / "bmp");
   if (!classic) {
-    if (!query.executable.empty()) {
-      const fs::path folder = PathOf(query.executable).parent_path();
-      if (IsFolder(folder / "data" / "bmp"))
-        folders.data = Utf8Of(folder / "data");
-      else if (IsFolder(folder / "bmp"))
-        folders.data = Utf8Of(folder);
+    if (!program.empty()) {
+      if (IsFolder(program / "data" / "bmp"))
+        folders.data = Utf8Of(program / "data");
+      else if (IsFolder(program / "bmp"))
+        folders.data = Utf8Of(program);
     }
-    if (!query.user_data.empty()) folders.save = Utf8Of(PathOf(query.user_data) / "Karuneo");
+    if (!own.empty()) folders.save = Utf8Of(own);
   }
   return folders;
 }
@@ -56,12 +70,13 @@ FolderQuery QueryThisProcess() {
   std::wstring exe(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
   if (n > 0 && n < exe.size()) query.executable = Narrow(exe.substr(0, n));
-  // The roaming application data folder (%APPDATA%).
+  // The roaming application data folder (%APPDATA%), for the saves and the settings alike.
   query.user_data = KnownFolder(FOLDERID_RoamingAppData);
   if (query.user_data.empty()) {
     if (const wchar_t* app_data = _wgetenv(L"APPDATA"); app_data != nullptr && *app_data != L'\0')
       query.user_data = Narrow(app_data);
   }
+  query.user_settings = query.user_data;
   return query;
 }
 

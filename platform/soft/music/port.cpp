@@ -48,6 +48,10 @@ void MusicPort::Stop(bool at_measure) {
   Post({at_measure ? CommandKind::kStopAtMeasure : CommandKind::kStopNow, {}});
 }
 
+void MusicPort::GainChanged(float gain) {
+  if (synth_) synth_->SetGain(gain);
+}
+
 void MusicPort::RenderAdd(float* out, int frames) {
   if (frames <= 0) return;
   {

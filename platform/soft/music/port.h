@@ -25,6 +25,8 @@ class MusicPort final : public AudioSource {
 
   // Audio thread, under the mixer's lock.
   void RenderAdd(float* out, int frames) override;
+  // Under the mixer's lock: passed to the synthesiser.
+  void GainChanged(float gain) override;
 
  private:
   enum class CommandKind { kPlay, kStopNow, kStopAtMeasure };

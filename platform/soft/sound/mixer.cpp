@@ -47,6 +47,7 @@ void Mixer::Attach(AudioSource* source, SourceKind kind) {
     state.sources.push_back({source, kind});
   else
     found->kind = kind;
+  source->GainChanged(state.gains[KindIndex(kind)]);
 }
 
 void Mixer::Detach(AudioSource* source) {
@@ -59,6 +60,8 @@ void Mixer::SetGain(SourceKind kind, float gain) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.gains[KindIndex(kind)] = gain > 0.0f ? gain : 0.0f;  // NaN counts as silence
+  for (const Entry& entry : state.sources)
+    if (entry.kind == kind) entry.source->GainChanged(state.gains[KindIndex(kind)]);
 }
 
 void Mixer::Render(float* out, int frames) {

@@ -65,9 +65,16 @@ class BoxUp {
 
 bool ShowErrorBox(SDL_Window* parent, const std::string& text_utf8,
                   const std::string& caption_utf8) {
-  const BoxUp box_up_now;
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption_utf8.c_str(), text_utf8.c_str(),
-                                  parent) == 0;
+  bool shown = false;
+  {
+    const BoxUp box_up_now;
+    shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption_utf8.c_str(),
+                                     text_utf8.c_str(), parent) == 0;
+  }
+  // A box that went away with the display: the program's own connection then says so and ends
+  // it (display_loss.cpp), before the box's text would be written out in its place.
+  if (!shown && parent != nullptr) SDL_PumpEvents();
+  return shown;
 }
 
 }  // namespace host
