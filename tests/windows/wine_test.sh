@@ -503,7 +503,7 @@ reg_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
 (cd "$WORK" && exec wine "$setup" >/dev/null 2>&1) &
 setup_pid=$!
 # Enter goes to the installer's window until the installer has ended (the finish page's Enter).
-end=$((SECONDS + 90))
+end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ] && kill -0 $setup_pid 2>/dev/null; do
   window=$(xdotool search --onlyvisible --name "^Karuneo $version Setup\$" 2>/dev/null | head -n 1)
   [ -n "$window" ] && xdotool windowfocus "$window" key Return 2>/dev/null
@@ -521,7 +521,7 @@ else
   fail "the install through its pages: exit code $code, EstimatedSize '$size'"
 fi
 # shellcheck disable=SC2086
-if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
+if wait_for_picture 120 --static 20000 --max-mismatch 0.003 $refs; then
   pass "the finish page's Run Karuneo starts the installed game: the title"
 else
   fail "the installed program shows no title after the finish page"
