@@ -538,6 +538,25 @@ if [ $code = 0 ] && [ -z "$(game_windows)" ] && cmp -s "$win/run/data/bmp/back.b
 else
   fail "installing over the running game: setup's exit code $code, game windows: $(game_windows | wc -l)"
 fi
+# A program of the install that cannot be asked to close (the headless runner, which has no
+# window): the installer and the uninstaller say so and change nothing.
+start_game "$installed" "$installed/karuneo-headless.exe" --frames 100000000
+sum_before=$(cd "$installed" && find . -type f | sort | xargs md5sum | md5sum)
+(cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
+setup_code=$?
+(cd "$WORK" && wine "$installed/uninstall.exe" /S "_?=$installed" >/dev/null 2>&1)
+uninstall_code=$?
+sum_after=$(cd "$installed" && find . -type f | sort | xargs md5sum | md5sum)
+running=no
+kill -0 "$GAME_PID" 2>/dev/null && running=yes
+kill "$GAME_PID" 2>/dev/null
+end_game 10 || fail "the headless runner did not end when killed"
+if [ $setup_code = 2 ] && [ $uninstall_code = 2 ] && [ "$sum_before" = "$sum_after" ] && [ $running = yes ] &&
+  wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  pass "a program of the install that does not close: the installer and the uninstaller end with exit code 2 and change nothing"
+else
+  fail "a program that does not close: setup's exit code $setup_code, the uninstaller's $uninstall_code, files $( [ "$sum_before" = "$sum_after" ] && echo same || echo changed), runner running: $running"
+fi
 start_game "$WORK/elsewhere" "$installed/karuneo.exe"
 # shellcheck disable=SC2086
 wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs || fail "the upgraded program shows no title"
