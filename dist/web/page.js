@@ -359,7 +359,8 @@
     args.push('--config', '/karuneo.conf');
     const presentation = rendererArguments();
     args.push(...presentation);
-    deviceSizedCanvas(presentation.includes('software') ? SOFTWARE_MAX_PIXELS : Infinity);
+    const software = presentation.includes('software') || (presentation.length === 0 && settings.current.renderer === 'software');
+    deviceSizedCanvas(software ? SOFTWARE_MAX_PIXELS : Infinity);
     createKaruneo({
       canvas,
       arguments: args,
