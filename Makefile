@@ -114,6 +114,7 @@ web-serve: web
 
 test-web: web
 	node tests/web/run.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules \
+	  --zip build-web/karuneo-$(shell awk '/^project/ {print $$3; exit}' CMakeLists.txt)-web.zip \
 	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replay/sessions/*.replay)"
 
 # What the page costs in Chromium at pixel ratios 1 and 2 (WEB_BENCH="--engines chromium,firefox,webkit"

@@ -10,6 +10,7 @@
 
 #include "app/session.h"
 #include "platform/host/console.h"
+#include "platform/host/language.h"
 #include "platform/host/open_file.h"
 #include "platform/text.h"
 #include "platform/texts.h"
@@ -61,6 +62,11 @@ int RunProgram(const std::vector<std::string>& arguments, const Frontend& fronte
     std::fprintf(stderr, "karuneo: %s\n", problem.c_str());
   const Options options = ParseCommandLine(arguments, settings.options).options;
   const host::Folders folders = host::WithOptions(chosen, options.data_dir, options.save_dir);
+  // The boxes below speak the player's language, as the game's own do (the session chooses again,
+  // for a replay in the replay's own).
+  platform::SetTextLanguage(options.language == "auto"
+                                ? platform::LanguageForSystem(host::SystemLanguages())
+                                : options.language);
   // Without its pictures the game could only fail once for each of them: said once, before it
   // starts.
   const std::string pictures = (folders.data.empty() ? std::string(".") : folders.data) + "/bmp";

@@ -1,6 +1,7 @@
 // The page around the program: loads FluidSynth and the program, starts the game on the first
 // click or key (which also lets the browser play sound), keeps the saves in IndexedDB, turns the
-// program's screenshots into downloads, and says how the program ended in window.karuneo.
+// program's screenshots into downloads, keeps the site for offline play, hands the settings
+// panel's choices to the program, and says how the program ended in window.karuneo.
 'use strict';
 (() => {
   const params = new URLSearchParams(location.search);
@@ -9,6 +10,8 @@
   const notice = document.getElementById('notice');
   const message = document.getElementById('message');
   const fullscreenButton = document.getElementById('fullscreen');
+  const settingsButton = document.getElementById('settings-button');
+  const settings = window.karuneoSettings;
 
   // What a test or a curious player can read: null while the program runs, then its exit code.
   const karuneo = (window.karuneo = {
@@ -23,9 +26,73 @@
     module: null,
     saveWritten: null,
     recording: () => karuneo.module?.FS.readFile('/recording.replay', { encoding: 'utf8' }) ?? null,
+    language: 'en',  // of the page's own words
+    offline: false,  // the site is kept by the service worker
   });
 
-  const say = (text) => { notice.textContent = text; notice.classList.remove('hidden'); };
+  // The page's own words, in the language of the settings (or the browser's).
+  let words;
+  let lastSaid = null;
+  const say = (text) => {
+    lastSaid = text;
+    notice.textContent = typeof text === 'function' ? text(words) : text;
+    notice.classList.remove('hidden');
+  };
+  function applyWords() {
+    karuneo.language = window.karuneoWords.pick(settings.current.language, window.karuneoWords.browserLanguages());
+    words = window.karuneoWords.of(karuneo.language);
+    document.documentElement.lang = karuneo.language;
+    fullscreenButton.textContent = document.fullscreenElement ? words.leaveFullscreen : words.fullscreen;
+    fullscreenButton.title = words.fullscreenTitle;
+    settingsButton.textContent = words.settings;
+    window.karuneoTouch.setWords(words);
+    settings.setWords(words);
+    if (lastSaid && !notice.classList.contains('hidden')) say(lastSaid);
+  }
+  settings.attach(document.getElementById('settings'), window.karuneoWords.of('en'));
+  applyWords();
+  say((w) => w.loading);
+  settings.onChange(applyWords);
+
+  // The service worker keeps the site for offline play. An update it downloaded earlier is
+  // waiting: it takes over now, before anything is loaded, and the page starts again under it.
+  async function offlineFirst() {
+    const sw = navigator.serviceWorker;
+    if (!sw || !window.isSecureContext) return;
+    try {
+      const waiting = (await sw.getRegistration())?.waiting;
+      if (waiting && sw.controller && !sessionStorage.getItem('karuneo.updated')) {
+        sessionStorage.setItem('karuneo.updated', '1');  // once: never a loop of reloads
+        await new Promise((resolve) => {
+          sw.addEventListener('controllerchange', resolve, { once: true });
+          waiting.postMessage('activate');
+          setTimeout(resolve, 3000);
+        });
+        location.reload();
+        await new Promise(() => {});
+      }
+      sessionStorage.removeItem('karuneo.updated');
+    } catch (error) {
+      console.warn(`karuneo: no offline copy: ${error.message}`);
+    }
+  }
+  function keepOffline() {
+    const sw = navigator.serviceWorker;
+    if (!sw || !window.isSecureContext) return;
+    const hadController = Boolean(sw.controller);
+    const announce = () => tell(hadController ? words.updateReady : words.offlineReady);
+    const watch = (worker) => worker?.addEventListener('statechange', () => {
+      if (worker.state === 'installed') announce();
+    });
+    sw.register('sw.js').then((registration) => {
+      // The browser may have fetched an update on its own before this page asked.
+      if (registration.waiting && hadController) announce();
+      else watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      return sw.ready;
+    }).then(() => { karuneo.offline = true; },
+            (error) => console.warn(`karuneo: no offline copy: ${error.message}`));
+  }
 
   // A word to the player that does not stop the game: shown at the top until clicked or for a
   // while, each one once.
@@ -144,6 +211,8 @@
       throw new Error('This browser cannot run Karuneo: it needs WebAssembly SIMD, which current '
                       + 'Chrome, Edge and Opera (91 or later), Firefox (89) and Safari (16.4) have.');
     }
+    await offlineFirst();
+    keepOffline();
     await loadScript('libfluidsynth.js');
     globalThis.karuneoFluid = await fluidReady;
     await loadScript('karuneo.js');
@@ -155,7 +224,7 @@
   })();
 
   loading.then(
-    () => { karuneo.loaded = true; if (!karuneo.started) say('Click or press a key to play'); },
+    () => { karuneo.loaded = true; if (!karuneo.started) say((w) => w.start); },
     (error) => { console.error(`karuneo: ${error.message}`); say(error.message); karuneo.exitCode = 2; });
 
   // ---- saves ----
@@ -255,6 +324,7 @@
     if (renderer !== null) {
       tell(`The page knows no renderer "${renderer}" (it knows ${renderers.join(', ')}): it chose one itself.`);
     }
+    if (settings.current.renderer !== 'auto') return [];  // the settings file's choice
     return softwareWebGl() ? ['--renderer', 'software'] : [];
   }
 
@@ -275,6 +345,8 @@
     // ?record keeps the session as a replay file, /recording.replay (window.karuneo.recording()).
     if (params.has('record') && !replay) args.push('--record', '/recording.replay');
     if (params.has('debug')) args.push('--debug');  // the program's debug output on the console
+    // The settings panel's choices, as the desktop's settings file; the options above win.
+    args.push('--config', '/karuneo.conf');
     args.push(...rendererArguments());
     deviceSizedCanvas();
     createKaruneo({
@@ -284,6 +356,7 @@
       printErr: stderrLine,
       preRun: [(M) => {
         karuneo.module = M;
+        M.FS.writeFile('/karuneo.conf', settings.configText(settings.current));
         M.ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';  // the canvas is shown in device pixels instead
         if (replay) {
           M.FS.mkdir('/replay');
@@ -300,8 +373,7 @@
         karuneo.exitCode = code;
         document.body.classList.remove('playing');
         const why = code !== 0 && lastComplaint ? `: ${lastComplaint}` : '';
-        say(code === 0 ? 'The game has ended. Reload the page to play again.'
-                       : `The game has ended (exit code ${code})${why}. Reload the page to play again.`);
+        say((w) => (code === 0 ? w.ended : w.endedCode(code, why)));
       },
     }).catch((error) => {
       if (isExit(error)) return;
@@ -321,18 +393,23 @@
   // covers nothing of the picture (the status bar's right end, in a 4:3 window).
   function fullscreenControl() {
     const label = () => {
-      fullscreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+      fullscreenButton.textContent = document.fullscreenElement ? words.leaveFullscreen : words.fullscreen;
     };
     document.addEventListener('fullscreenchange', label);
     let idle = 0;
+    // The settings button beside it sleeps with it; with the touch controls both lie off the
+    // picture and stay.
+    const buttons = [fullscreenButton, settingsButton];
     const wake = () => {
-      fullscreenButton.classList.remove('asleep');
+      for (const button of buttons) button.classList.remove('asleep');
       clearTimeout(idle);
-      idle = setTimeout(() => { if (karuneo.started) fullscreenButton.classList.add('asleep'); }, 2500);
+      idle = setTimeout(() => {
+        if (karuneo.started && !window.karuneoTouch.shown) for (const button of buttons) button.classList.add('asleep');
+      }, 2500);
     };
     addEventListener('pointermove', wake);
     addEventListener('pointerdown', wake);
-    fullscreenButton.addEventListener('focus', wake);
+    for (const button of buttons) button.addEventListener('focus', wake);
     fullscreenButton.addEventListener('click', () => {
       toggleFullscreen();
       fullscreenButton.blur();  // Space and Enter belong to the game
@@ -345,6 +422,7 @@
 
   // Ahead of SDL's own listeners: the page's keys first.
   addEventListener('keydown', (event) => {
+    if (event.target instanceof Element && event.target.closest('#settings')) return;  // the panel's
     if (!karuneo.started) {
       event.preventDefault();
       start().then(wakeFullscreenButton);
@@ -371,4 +449,8 @@
     }
   }, true);
   notice.addEventListener('pointerdown', (event) => { event.preventDefault(); start().then(wakeFullscreenButton); });
+  settingsButton.addEventListener('click', () => {
+    settingsButton.blur();
+    settings.toggle();
+  });
 })();

@@ -42,6 +42,9 @@ export async function serve(site, replays = new Map(), extra = new Map()) {
       const name = decodeURIComponent(url.pathname.slice('/replays/'.length));
       if (extra.has(name)) body = extra.get(name);
       else file = replays.get(name);
+    } else if (url.pathname === '/sw.js') {
+      // No service worker here: it would answer later pages from its cache, without the
+      // injections below. tests/web/phone.mjs tries it on a server of its own.
     } else if (url.pathname === '/other.html') {
       body = '<!doctype html><title>elsewhere</title><p>elsewhere</p>';  // somewhere to go and come back from
     } else {

@@ -9,10 +9,12 @@
 // recording; the title in the GPU presentation at ratio 2; the title music's level per 3 s
 // against the headless runner's --wav; what the page says on a browser without WebAssembly
 // SIMD, for a bad replay and an unknown renderer. In every engine, the game's language follows
-// navigator.languages. Speed is the benchmark's (make bench-web).
+// navigator.languages. The phone's parts are tests/web/phone.mjs. Speed is the benchmark's
+// (make bench-web).
 //   node tests/web/run.mjs --site DIR --headless-runner PATH --node-modules DIR --replays "A B"
-//     [--engines chromium,firefox,webkit]
-//     [--only replays,pixels,saves,life,play,music,messages,languages]
+//     [--engines chromium,firefox,webkit] [--zip build-web/karuneo-VERSION-web.zip]
+//     [--only replays,pixels,saves,life,play,music,messages,languages,phone]
+// KARUNEO_WEB_SCREENSHOTS=DIR keeps pictures of the page on a phone and on a desktop there.
 // The engines run side by side; every wait is for a condition, up to a generous deadline.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -22,6 +24,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 
 import { launchEngine, missingFor, serve, sleep, waitFor } from './engines.mjs';
+import { phoneTests } from './phone.mjs';
 import { decodePng } from './png.mjs';
 
 const run = promisify(execFile);
@@ -36,6 +39,7 @@ function options() {
     else if (name === '--headless-runner') out.runner = path.resolve(value);
     else if (name === '--node-modules') out.nodeModules = path.resolve(value);
     else if (name === '--only') out.only = value.split(',');
+    else if (name === '--zip') out.zip = path.resolve(value);
     else if (name === '--engines') out.engines = value.split(',').filter(Boolean);
     else if (name === '--replays') out.replays = value.split(/\s+/).filter(Boolean).map((f) => path.resolve(f));
     else throw new Error(`unknown option ${name}`);
@@ -620,6 +624,7 @@ try {
     if (name !== 'chromium') return;
     if (wanted('play')) await playThrough();
     if (wanted('music')) await music();
+    if (wanted('phone')) await phoneTests({ check, log, opts, work, screenshots: process.env.KARUNEO_WEB_SCREENSHOTS });
   }));
   code = failures.length === 0 ? 0 : 1;
 } catch (error) {

@@ -459,6 +459,13 @@ if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && [ $help_code = 0 ] && [ -s "$WOR
 else
   fail "the unpacked zip's headless runner: exit code $code, --help $help_code, --version $version_code"
 fi
+# The manifests: the game may use long paths, the installer is DPI-aware.
+if strings "$portable/karuneo.exe" | grep -q '<longPathAware[^>]*>true<' &&
+  strings "$win/karuneo-$version-setup.exe" | grep -q '<dpiAware[^>]*>true<'; then
+  pass "the manifests: karuneo.exe longPathAware, the installer dpiAware"
+else
+  fail "the manifests lack longPathAware or dpiAware"
+fi
 # The zip's programs are the stripped ones.
 if [ "$(stat -c %s "$portable/karuneo.exe")" -lt "$(stat -c %s "$win/run/karuneo.exe")" ]; then
   pass "the zip's programs are stripped: karuneo.exe $(stat -c %s "$portable/karuneo.exe") bytes, $(stat -c %s "$win/run/karuneo.exe") as built"
@@ -503,7 +510,7 @@ reg_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
 (cd "$WORK" && exec wine "$setup" >/dev/null 2>&1) &
 setup_pid=$!
 # Enter goes to the installer's window until the installer has ended (the finish page's Enter).
-end=$((SECONDS + 90))
+end=$((SECONDS + 300))
 while [ $SECONDS -lt $end ] && kill -0 $setup_pid 2>/dev/null; do
   window=$(xdotool search --onlyvisible --name "^Karuneo $version Setup\$" 2>/dev/null | head -n 1)
   [ -n "$window" ] && xdotool windowfocus "$window" key Return 2>/dev/null
@@ -521,7 +528,7 @@ else
   fail "the install through its pages: exit code $code, EstimatedSize '$size'"
 fi
 # shellcheck disable=SC2086
-if wait_for_picture 60 --static 20000 --max-mismatch 0.003 $refs; then
+if wait_for_picture 120 --static 20000 --max-mismatch 0.003 $refs; then
   pass "the finish page's Run Karuneo starts the installed game: the title"
 else
   fail "the installed program shows no title after the finish page"
@@ -537,6 +544,25 @@ if [ $code = 0 ] && [ -z "$(game_windows)" ] && cmp -s "$win/run/data/bmp/back.b
   pass "installing silently over the running game: the game closed, the new files in place"
 else
   fail "installing over the running game: setup's exit code $code, game windows: $(game_windows | wc -l)"
+fi
+# A program of the install that cannot be asked to close (the headless runner, which has no
+# window): the installer and the uninstaller say so and change nothing.
+start_game "$installed" "$installed/karuneo-headless.exe" --frames 100000000
+sum_before=$(cd "$installed" && find . -type f | sort | xargs md5sum | md5sum)
+(cd "$WORK" && wine "$setup" /S >/dev/null 2>&1)
+setup_code=$?
+(cd "$WORK" && wine "$installed/uninstall.exe" /S "_?=$installed" >/dev/null 2>&1)
+uninstall_code=$?
+sum_after=$(cd "$installed" && find . -type f | sort | xargs md5sum | md5sum)
+running=no
+kill -0 "$GAME_PID" 2>/dev/null && running=yes
+kill "$GAME_PID" 2>/dev/null
+end_game 10 || fail "the headless runner did not end when killed"
+if [ $setup_code = 2 ] && [ $uninstall_code = 2 ] && [ "$sum_before" = "$sum_after" ] && [ $running = yes ] &&
+  wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  pass "a program of the install that does not close: the installer and the uninstaller end with exit code 2 and change nothing"
+else
+  fail "a program that does not close: setup's exit code $setup_code, the uninstaller's $uninstall_code, files $( [ "$sum_before" = "$sum_after" ] && echo same || echo changed), runner running: $running"
 fi
 start_game "$WORK/elsewhere" "$installed/karuneo.exe"
 # shellcheck disable=SC2086

@@ -1,7 +1,8 @@
 // karuneo-assetgen OUTDIR: writes the game's pictures, sounds and music into OUTDIR/bmp,
 // OUTDIR/wave and OUTDIR/midi. karuneo-assetgen --icons OUTDIR: writes the desktop icon as
-// OUTDIR/<N>x<N>/apps/karuneo.png, laid out as an icon theme folder. The output depends on
-// nothing but this program.
+// OUTDIR/<N>x<N>/apps/karuneo.png, laid out as an icon theme folder. karuneo-assetgen
+// --web-icons OUTDIR: the web app's icons, OUTDIR/icon-192.png and OUTDIR/icon-512.png. The output
+// depends on nothing but this program.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -45,12 +46,29 @@ int WriteIcons(const std::filesystem::path& out) {
   return ok ? 0 : 1;
 }
 
+// The sizes a web app manifest asks for, flat in one folder (which must exist).
+int WriteWebIcons(const std::filesystem::path& out) {
+  bool ok = true;
+  for (const int size : {192, 512}) {
+    const assetgen::Bytes png = assetgen::EncodePng(assetgen::PaintIcon(size));
+    if (png.empty()) {
+      std::fprintf(stderr, "karuneo-assetgen: cannot encode the %d-pixel icon\n", size);
+      return 1;
+    }
+    ok &= Write(out / ("icon-" + std::to_string(size) + ".png"), png);
+  }
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
   if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--web-icons") return WriteWebIcons(argv[2]);
   if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: karuneo-assetgen OUTDIR | karuneo-assetgen --icons OUTDIR\n");
+    std::fprintf(stderr,
+                 "usage: karuneo-assetgen OUTDIR | karuneo-assetgen --icons OUTDIR | "
+                 "karuneo-assetgen --web-icons OUTDIR\n");
     return 2;
   }
   namespace fs = std::filesystem;

@@ -93,7 +93,7 @@ int CreateTemporary(const std::string& target, bool readable, std::string& name,
         continue;
       }
     }
-    lock = ::dup(fd);
+    lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // not passed on to a program started meanwhile
     return fd;
   }
   return -1;
