@@ -459,6 +459,13 @@ if [ $code = 0 ] && [ ! -s "$WORK/err.log" ] && [ $help_code = 0 ] && [ -s "$WOR
 else
   fail "the unpacked zip's headless runner: exit code $code, --help $help_code, --version $version_code"
 fi
+# The manifests: the game may use long paths, the installer is DPI-aware.
+if strings "$portable/karuneo.exe" | grep -q '<longPathAware[^>]*>true<' &&
+  strings "$win/karuneo-$version-setup.exe" | grep -q '<dpiAware[^>]*>true<'; then
+  pass "the manifests: karuneo.exe longPathAware, the installer dpiAware"
+else
+  fail "the manifests lack longPathAware or dpiAware"
+fi
 # The zip's programs are the stripped ones.
 if [ "$(stat -c %s "$portable/karuneo.exe")" -lt "$(stat -c %s "$win/run/karuneo.exe")" ]; then
   pass "the zip's programs are stripped: karuneo.exe $(stat -c %s "$portable/karuneo.exe") bytes, $(stat -c %s "$win/run/karuneo.exe") as built"
