@@ -56,9 +56,17 @@
 
   // The service worker keeps the site for offline play. An update it downloaded earlier is
   // waiting: it takes over now, before anything is loaded, and the page starts again under it.
+  // A sandboxed frame (a game site's, say) may refuse even the question.
+  const serviceWorkers = () => {
+    try {
+      return window.isSecureContext ? navigator.serviceWorker ?? null : null;
+    } catch {
+      return null;
+    }
+  };
   async function offlineFirst() {
-    const sw = navigator.serviceWorker;
-    if (!sw || !window.isSecureContext) return;
+    const sw = serviceWorkers();
+    if (!sw) return;
     try {
       const waiting = (await sw.getRegistration())?.waiting;
       if (waiting && sw.controller && !sessionStorage.getItem('karuneo.updated')) {
@@ -77,8 +85,8 @@
     }
   }
   function keepOffline() {
-    const sw = navigator.serviceWorker;
-    if (!sw || !window.isSecureContext) return;
+    const sw = serviceWorkers();
+    if (!sw) return;
     const hadController = Boolean(sw.controller);
     const announce = () => tell(hadController ? words.updateReady : words.offlineReady);
     const watch = (worker) => worker?.addEventListener('statechange', () => {

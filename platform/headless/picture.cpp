@@ -1,12 +1,11 @@
 // Pictures: the flipped 8-bit frame through its palette, and PNG files of it.
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
 #include "platform/host/open_file.h"
+#include "platform/host/png_file.h"
 #include "platform/soft/display/palette_rgb.h"
 
 namespace headless {
@@ -28,40 +27,21 @@ bool SavePng(const std::string& path, const std::vector<std::uint32_t>& rgb, int
   if (width <= 0 || height <= 0 ||
       rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < bytes.size() / 3; ++i) {
+    bytes[i * 3 + 0] = static_cast<std::uint8_t>(rgb[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<std::uint8_t>(rgb[i]);
+  }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::OpenFile(path, "wb"), &std::fclose);
   if (!file) return false;
-  // libpng's own messages stay quiet: the caller says in one line that the file is not written.
-  png_structp png = png_create_write_struct(
-      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-      [](png_structp, png_const_charp) {});
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* src = rgb.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  host::PngImage image;
+  image.pixels = host::PngImage::Pixels::kRgb;
+  image.width = width;
+  image.height = height;
+  image.rows = bytes.data();
+  image.stride = static_cast<std::ptrdiff_t>(width) * 3;
+  return host::WritePng(file.get(), image);
 }
 
 }  // namespace headless

@@ -2,14 +2,13 @@
 // of the date and time not yet taken.
 #include "platform/sdl/screenshot.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/host/folders.h"
 #include "platform/host/open_file.h"
+#include "platform/host/png_file.h"
 #include "platform/soft/core/folders.h"
 
 namespace platform::sdl {
@@ -18,22 +17,20 @@ namespace {
 constexpr int kMostNames = 1000;  // screenshots of one second
 
 bool WritePng(std::FILE* file, const Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 256;
-  std::uint8_t colormap[256 * 3];
+  std::uint8_t colours[256 * 3];
   for (int i = 0; i < 256; ++i) {
-    colormap[i * 3 + 0] = picture.palette[i].peRed;
-    colormap[i * 3 + 1] = picture.palette[i].peGreen;
-    colormap[i * 3 + 2] = picture.palette[i].peBlue;
+    colours[i * 3 + 0] = picture.palette[i].peRed;
+    colours[i * 3 + 1] = picture.palette[i].peGreen;
+    colours[i * 3 + 2] = picture.palette[i].peBlue;
   }
-  const bool written =
-      png_image_write_to_stdio(&image, file, 0, picture.pixels, picture.pitch, colormap) != 0;
-  png_image_free(&image);
-  return written;
+  host::PngImage image;
+  image.pixels = host::PngImage::Pixels::kPalette;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.rows = picture.pixels;
+  image.stride = picture.pitch;
+  image.palette = colours;
+  return host::WritePng(file, image);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ seam", of platform/host/ in "The hosts", every folder of tests in "Tests"; HACKI
 name every fuzz target of fuzz/*.cmake in their "Fuzzing"; the README's "Layout" names every top
 folder and every folder of platform/, platform/host/ and dist/.
 Figures held to the tree: HACKING's pauses of the X-server tests of tests/sdl/ and tests/replay/
-(how long a key is held, how often a wait looks again, and each other fixed pause by its script).
+(how long a key is held, how often a wait looks again, and each other fixed pause by its script);
+an option's "(default N)" in HACKING, a value its code holds; HACKING's job cap of `make`.
 Not names: quoted texts (the system's own words), host paths ($VAR, ~, /usr, <save>/...), all-capital
 placeholders (FILE, N, PATH) and plain lower-case words.
 """
@@ -472,6 +473,29 @@ class Checker:
             if os.path.basename(d) not in named:
                 self.Drift("README.md", "its layout lacks %s/" % d)
 
+    def Figures(self):
+        """HACKING's figures of the tree: an option's "(default N)", said beside the option, is a
+        value the option's code holds; "`make` runs up to N jobs" is the Makefile's cap."""
+        doc = "docs/HACKING.md"
+        with open(os.path.join(self.tree.source, doc), encoding="utf-8") as f:
+            text = f.read()
+        for m in re.finditer(r"`(--[a-z][a-z-]*)[^`]*`:[^\n]*?\(default ([0-9][0-9,]*)", text):
+            option, value = m.group(1), m.group(2).replace(",", "")
+            homes = [f for f in self.tree.sources if option in self.tree.source_text[f]
+                     and f.endswith((".cpp", ".h")) and not f.startswith("tests/")]
+            # The value in the option's code, or in a header that code includes by name.
+            texts = [self.tree.source_text[f] for f in homes]
+            for f in homes:
+                for header in re.findall(r'#include "([^"]+)"', self.tree.source_text[f]):
+                    texts.append(self.tree.source_text.get(header, ""))
+                    texts.append(self.tree.source_text.get(os.path.splitext(f)[0] + ".h", ""))
+            if not any(re.search(r"(?<![\w.])%s(?![\w.])" % re.escape(value), t) for t in texts):
+                self.Drift(doc, "%s's default is not %s in its code" % (option, value))
+        jobs = re.search(r"`make` runs up to (\d+) jobs", text)
+        cap = re.search(r"\[ \$\$n -gt (\d+) \] && n=(\d+)", self.tree.source_text.get("Makefile", ""))
+        if jobs and not (cap and cap.group(1) == cap.group(2) == jobs.group(1)):
+            self.Drift(doc, "`make` runs up to %s jobs, the Makefile says otherwise" % jobs.group(1))
+
     def Pauses(self):
         """HACKING's fixed pauses of the X-server tests are the scripts' own: a key held for as
         long as it says, polls as often as it says, and every other pause named with its script
@@ -598,6 +622,7 @@ def main():
             checker.Coverage()
             checker.Layout()
             checker.Pauses()
+            checker.Figures()
             drifts += checker.drifts
         if args.only in (None, "openings"):
             drifts += CheckOpenings(tree)

@@ -4,8 +4,11 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "platform/host/png_file.h"
 
 namespace shots {
 namespace {
@@ -132,12 +135,18 @@ bool ReadPng(const std::string& path, Image& out, std::string& error) {
 }
 
 bool WritePng(const std::string& path, const Image& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
+  if (picture.rgb.size() < static_cast<std::size_t>(picture.width) * picture.height * 3)
+    return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  host::PngImage image;
+  image.pixels = host::PngImage::Pixels::kRgb;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.rows = picture.rgb.data();
+  image.stride = static_cast<std::ptrdiff_t>(picture.width) * 3;
+  const bool written = host::WritePng(file, image);
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace shots

@@ -1,10 +1,9 @@
-// The desktop icon painted at each size from the sprites' figures, and written as PNG with libpng.
+// The desktop icon painted at each size from the sprites' figures, and written as PNG.
 #include "icon.h"
-
-#include <png.h>
 
 #include <cmath>
 
+#include "platform/host/png_file.h"
 #include "rng.h"
 #include "sprites.h"
 
@@ -85,7 +84,8 @@ Canvas PaintSmallIcon(int size) {
   const Sdf horns = Union(Polygon({{18 * s, 9 * s}, {19 * s, 4 * s}, {22 * s, 8 * s}}),
                           Polygon({{24 * s, 8 * s}, {27 * s, 4 * s}, {28 * s, 9 * s}}));
   c.Fill(Union(horns, RoundRect(18 * s, 8 * s, 28 * s, 14 * s, 1 * s)), C(210, 30, 40));
-  c.Fill(Union(RoundRect(20 * s, 10 * s, 22 * s, 12 * s, 0), RoundRect(24 * s, 10 * s, 26 * s, 12 * s, 0)),
+  c.Fill(Union(RoundRect(20 * s, 10 * s, 22 * s, 12 * s, 0),
+               RoundRect(24 * s, 10 * s, 26 * s, 12 * s, 0)),
          C(255, 230, 80));
   return c;
 }
@@ -110,46 +110,26 @@ Canvas PaintIcon(int size) {
 }
 
 Bytes EncodePng(const Canvas& canvas) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return {};
-  }
-  Bytes out;
-  std::vector<png_byte> row(static_cast<size_t>(canvas.width()) * 4);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
-        bytes->insert(bytes->end(), data, data + length);
-      },
-      nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
-               static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  auto byte = [](float v) { return static_cast<png_byte>(std::lround(Clamp01(v) * 255)); };
+  Bytes pixels(static_cast<size_t>(canvas.width()) * canvas.height() * 4);
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255)); };
   for (int y = 0; y < canvas.height(); ++y) {
     for (int x = 0; x < canvas.width(); ++x) {
       const Rgb p = canvas.At(x, y);
-      const png_byte a = byte(canvas.Alpha(x, y));
-      png_byte* px = &row[static_cast<size_t>(x) * 4];
+      const uint8_t a = byte(canvas.Alpha(x, y));
+      uint8_t* px = &pixels[(static_cast<size_t>(y) * canvas.width() + x) * 4];
       px[0] = a > 0 ? byte(p.r) : 0;  // nothing left under fully transparent pixels
       px[1] = a > 0 ? byte(p.g) : 0;
       px[2] = a > 0 ? byte(p.b) : 0;
       px[3] = a;
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  host::PngImage image;
+  image.pixels = host::PngImage::Pixels::kRgba;
+  image.width = canvas.width();
+  image.height = canvas.height();
+  image.rows = pixels.data();
+  image.stride = static_cast<std::ptrdiff_t>(canvas.width()) * 4;
+  return host::EncodePng(image);
 }
 
 }  // namespace assetgen
