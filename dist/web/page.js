@@ -154,6 +154,7 @@
   function deviceSizedCanvas(maxPixels = Infinity) {
     const cssRect = HTMLCanvasElement.prototype.getBoundingClientRect;
     let exact = null;  // [width, height] in device pixels from the ResizeObserver, when it has them
+    let budget = maxPixels;
     let given = '';
     const ratio = () => window.devicePixelRatio || 1;
     // The observer's count settles how a fractional size rounds; where it disagrees with the
@@ -161,8 +162,9 @@
     const deviceSize = () => {
       const r = cssRect.call(canvas);
       const w = r.width * ratio(), h = r.height * ratio();
-      if (w * h > maxPixels) {
-        const f = Math.sqrt(maxPixels / (w * h));
+      const most = Math.max(budget, r.width * r.height);  // never below the CSS size
+      if (w * h > most) {
+        const f = Math.sqrt(most / (w * h));
         return [Math.max(1, Math.floor(w * f)), Math.max(1, Math.floor(h * f))];
       }
       if (exact && Math.abs(exact[0] - w) <= 1 && Math.abs(exact[1] - h) <= 1) return exact;
@@ -198,12 +200,27 @@
     };
     watchRatio();
     // Not every engine tells of a new ratio (an emulated one, say): looked at once a frame too.
+    // And where drawing the backing store takes the program too long a frame (a slow canvas, a
+    // slow machine), it gets half the pixels, down to the CSS size at most, so the game keeps its
+    // speed: judged on the program's running mean, over two seconds at each size.
     let lastRatio = ratio();
+    let sizedAt = 0;
     const poll = () => {
       if (ratio() !== lastRatio) {
         lastRatio = ratio();
         exact = null;
         resendWhenChanged();
+      }
+      const k = globalThis.karuneoFrames;
+      if (k && !document.hidden) {
+        if (`${canvas.width}x${canvas.height}` !== given || !sizedAt) sizedAt = k.count;
+        const r = cssRect.call(canvas);
+        if (k.count - sizedAt > 120 && k.work > 12 && canvas.width * canvas.height > r.width * r.height * 1.05) {
+          budget = (canvas.width * canvas.height) / 2;
+          sizedAt = k.count;
+          console.warn(`karuneo: ${k.work.toFixed(1)} ms a frame at ${canvas.width} x ${canvas.height}: half the pixels`);
+          resendWhenChanged();
+        }
       }
       requestAnimationFrame(poll);
     };
