@@ -22,7 +22,8 @@ and make targets; in their C++ examples, the calls, qualified names and constant
   tracked file other than the documents. `make X`: X must be a target of the Makefile. `--opt`:
   the option must occur in a source.
 Lists that must be whole: HACKING names every header of platform/ in its section "The platform
-seam", of platform/host/ in "The hosts", every folder of tests in "Tests"; HACKING and the README
+seam", of platform/host/ in "The hosts", and there every file of platform/host/ and
+platform/sdl/host/ by its name; every folder of tests in "Tests"; HACKING and the README
 name every fuzz target of fuzz/*.cmake in their "Fuzzing"; the README's "Layout" names every top
 folder and every folder of platform/, platform/host/ and dist/.
 Figures held to the tree: HACKING's pauses of the X-server tests of tests/sdl/ and tests/replay/
@@ -436,6 +437,17 @@ class Checker:
                 if os.path.dirname(f) == folder and f.endswith(".h") and \
                         not {os.path.basename(f), f} & spans:
                     self.Drift("docs/HACKING.md", "its section %s lacks %s" % (section, f))
+        # Every file of the hosts' folders is named in "The hosts" (its tree and tables).
+        with open(os.path.join(self.tree.source, "docs/HACKING.md"), encoding="utf-8") as f:
+            hacking = f.read()
+        start = hacking.find("\n## The hosts\n")
+        hosts = hacking[start:hacking.find("\n## ", start + 1)] if start >= 0 else ""
+        for f in self.tree.files:
+            if f.startswith(("platform/host/", "platform/sdl/host/")) and \
+                    not f.endswith("CMakeLists.txt") and "/fluidsynth/" not in f:
+                stem = os.path.splitext(os.path.basename(f))[0]
+                if not re.search(r"(?<![\w])%s(?![\w])" % re.escape(stem), hosts):
+                    self.Drift("docs/HACKING.md", "its section The hosts lacks %s" % f)
         tiers = SpansOf("docs/HACKING.md", "Tests")
         for f in self.tree.files:
             m = re.fullmatch(r"tests/([^/]+)/CMakeLists.txt", f)
