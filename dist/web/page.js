@@ -147,7 +147,11 @@
   // shown the canvas in device pixels instead: its window is then the backing store, pixel for
   // pixel, for either presentation. It reads the size at start and at every window resize,
   // which is sent again when only the pixel ratio changed (zoom, another screen).
-  function deviceSizedCanvas() {
+  //
+  // Drawn in software, every pixel of the backing store costs the page each frame (SDL copies the
+  // whole surface into the canvas), so there it is held to `maxPixels`, past which the browser
+  // scales the rest (a 4K screen at 200%, say): the game keeps its 60 frames a second.
+  function deviceSizedCanvas(maxPixels = Infinity) {
     const cssRect = HTMLCanvasElement.prototype.getBoundingClientRect;
     let exact = null;  // [width, height] in device pixels from the ResizeObserver, when it has them
     let given = '';
@@ -157,6 +161,10 @@
     const deviceSize = () => {
       const r = cssRect.call(canvas);
       const w = r.width * ratio(), h = r.height * ratio();
+      if (w * h > maxPixels) {
+        const f = Math.sqrt(maxPixels / (w * h));
+        return [Math.max(1, Math.floor(w * f)), Math.max(1, Math.floor(h * f))];
+      }
       if (exact && Math.abs(exact[0] - w) <= 1 && Math.abs(exact[1] - h) <= 1) return exact;
       return [Math.max(1, Math.round(w)), Math.max(1, Math.round(h))];
     };
@@ -326,6 +334,8 @@
   }
 
   const renderers = ['gpu', 'software', 'auto'];
+  // About 10 ms of a frame here in software: more would miss frames on a slower machine.
+  const SOFTWARE_MAX_PIXELS = 1920 * 1440;
   function rendererArguments() {
     const renderer = params.get('renderer');
     if (renderers.includes(renderer)) return ['--renderer', renderer];
@@ -355,8 +365,10 @@
     if (params.has('debug')) args.push('--debug');  // the program's debug output on the console
     // The settings panel's choices, as the desktop's settings file; the options above win.
     args.push('--config', '/karuneo.conf');
-    args.push(...rendererArguments());
-    deviceSizedCanvas();
+    const presentation = rendererArguments();
+    args.push(...presentation);
+    const software = presentation.includes('software') || (presentation.length === 0 && settings.current.renderer === 'software');
+    deviceSizedCanvas(software ? SOFTWARE_MAX_PIXELS : Infinity);
     createKaruneo({
       canvas,
       arguments: args,

@@ -225,6 +225,14 @@ async function titleAtRatio(name, ratio) {
       check(now !== null, `${name}: when the pixel ratio goes from 1 to 2 in play, the picture fills the new 1280 x 960 backing store`);
     }
     if (name === 'chromium' && ratio === 2) {
+      // A large window at ratio 2 in software: the backing store is held to 1920 x 1440 pixels.
+      await page.page.setViewport({ width: 1600, height: 1200, deviceScaleFactor: 2 });
+      const held = await waitFor('the backing store to be held', 10, () => page.eval(() => {
+        const c = document.getElementById('canvas');
+        return c.width > 1280 ? [c.width, c.height] : null;
+      }));
+      check(held[0] * held[1] <= 1920 * 1440 && held[0] >= 1900 && Math.abs(held[0] / held[1] - 4 / 3) < 0.01,
+            `${name}: drawn in software, a 1600 x 1200 window at ratio 2 gets a backing store of at most 1920 x 1440 pixels (${held.join(' x ')})`);
       // The GPU presentation, seen as the compositor shows it.
       const gpu = await openGame(engine, '?renderer=gpu');
       await startGame(gpu);
