@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,12 @@ void EndWhenTheDisplayGoes() {
   if (set == nullptr) return;
   display_owner = ::getpid();
   set(&EndForLostDisplay);
+  // A write to the dead connection would otherwise end the program by SIGPIPE before Xlib sees
+  // the connection broken (with an error box up, the game's thread writes first); ignored, the
+  // write fails and the handler above says why. A program started with SIGPIPE handled keeps it.
+  struct sigaction old = {};
+  if (::sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace host
