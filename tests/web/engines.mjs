@@ -132,7 +132,9 @@ class PuppeteerPage {
   async keyUp(key) { await this.page.keyboard.up(keyNames[key] || key); }
   async goto(url) { await this.page.goto(url); }
   async reload() { await this.page.reload(); }
-  async back() { await this.page.goBack(); }
+  // A page restored from the back-forward cache fires no load, which the BiDi driver may wait
+  // for: the caller waits for the page's own state instead.
+  async back() { await this.page.goBack({ timeout: 5000 }).catch(() => {}); }
   async bringToFront() { await this.page.bringToFront(); }
   async close() { await this.page.close({ runBeforeUnload: false }); }
   async screenshot() { return this.page.screenshot({ type: 'png', captureBeyondViewport: false }); }

@@ -3,9 +3,9 @@
 // build-web/site/ served on 127.0.0.1 by engines.mjs. In every engine: every kept replay plays
 // back with exit code 0 and no page error; the title at pixel ratio 1 and 2 fills the canvas'
 // backing store pixel for pixel as the headless runner draws it; a save is there after a reload;
-// two tabs share their saves; a page without IndexedDB plays and says so. In WebKit, a visit
-// through the back-forward cache still saves. In Chromium alone: title, story, menu, stage 1 and
-// a launch, each one's F12 picture equal to the headless runner's frame of the page's own
+// two tabs share their saves; a page without IndexedDB plays and says so. In WebKit and Chromium,
+// a visit through the back-forward cache still saves. In Chromium alone: title, story, menu,
+// stage 1 and a launch, each one's F12 picture equal to the headless runner's frame of the page's own
 // recording; the title in the GPU presentation at ratio 2; the title music's level per 3 s
 // against the headless runner's --wav; what the page says on a browser without WebAssembly
 // SIMD, for a bad replay and an unknown renderer. In every engine, the game's language follows
@@ -610,7 +610,9 @@ async function inEngine(name) {
         await guarded('saves across reloads and tabs', () => savesAcrossReloadsAndTabs(engine));
         await guarded('no IndexedDB', () => withoutIndexedDb(engine));
       }
-      if (wanted('life') && name === 'webkit') await guarded('the back-forward cache', () => backForward(engine));
+      // Firefox's BiDi driver does not come back from a page restored so (its next navigation
+      // times out): there the page's life is left to the other two.
+      if (wanted('life') && name !== 'firefox') await guarded('the back-forward cache', () => backForward(engine));
       if (wanted('messages') && name === 'chromium') await guarded('the page\'s messages', () => messages(engine));
       if (wanted('languages')) await guarded('the language', () => languages(engine));
     } finally {
