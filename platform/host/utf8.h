@@ -1,5 +1,6 @@
 // UTF-8 as the platform writes it, the one helper for it: the hosts' conversions (the browser's
-// code page 932 table) and the core's (wide MIDI names) append code points with it.
+// code page 932 table) and the core's (wide MIDI names, UTF-16 score files) append code points
+// with it.
 #pragma once
 
 #include <string>

@@ -7,30 +7,13 @@
 #include <vector>
 
 #include "platform/host/memory_stream.h"
+#include "platform/host/utf8.h"
 
 namespace soft {
 namespace {
 
 // Larger than any score file; a bigger one is read as it is (and holds no number the game reads).
 constexpr std::size_t kMaxUtf16Bytes = 64 * 1024;
-
-void PutUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // UTF-16 after its mark, as UTF-8; a lone surrogate becomes U+FFFD, further marks are dropped.
 std::string Utf16ToUtf8(const std::string& bytes, bool big_endian) {
@@ -49,7 +32,7 @@ std::string Utf16ToUtf8(const std::string& bytes, bool big_endian) {
     } else if (code >= 0xD800 && code < 0xE000) {
       code = 0xFFFD;
     }
-    if (code != 0xFEFF) PutUtf8(out, code);
+    if (code != 0xFEFF) host::AppendUtf8(static_cast<char32_t>(code), out);
   }
   return out;
 }
