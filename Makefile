@@ -10,7 +10,7 @@ DEBS := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build run test test-asan bench fuzz install package clean \
-        web-deps web web-serve test-web bench-web \
+        web-deps web web-serve test-web bench-web web-checked soak-web \
         windows-deps windows test-windows
 
 all: build
@@ -91,7 +91,7 @@ KARUNEO_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/karuneo
 export KARUNEO_CACHE
 WEB_NPM = $(KARUNEO_CACHE)/web/npm-$(shell sha256sum dist/web/package-lock.json | cut -c1-16)
 # emscripten runs its JavaScript tools with the node on PATH, and needs Debian's node modules.
-web-deps web web-serve test-web bench-web: export NODE_PATH := /usr/share/nodejs
+web-deps web web-serve test-web bench-web web-checked soak-web: export NODE_PATH := /usr/share/nodejs
 WEB_PORT ?= 8000
 
 web-deps: deps
@@ -117,10 +117,21 @@ test-web: web
 	  --zip build-web/karuneo-$(shell awk '/^project/ {print $$3; exit}' CMakeLists.txt)-web.zip \
 	  --headless-runner build/run/karuneo-headless --replays "$(wildcard tests/replay/sessions/*.replay)"
 
+# The checked build (build-web-checked/site/: every memory access of the program tested) started
+# again and again in one engine: WEB_SOAK="--engine webkit --runs 100 --replay FILE --whole 1" and
+# the like (see tests/web/soak.mjs).
+web-checked: web-deps build
+	cmake --preset web -B build-web-checked -DKARUNEO_WEB_CHECKED=ON -DKARUNEO_WEB_DEPS=$(KARUNEO_CACHE)/web \
+	  -DKARUNEO_NATIVE_BUILD=$(CURDIR)/build -DKARUNEO_WEB_NODE_MODULES=$(WEB_NPM)/node_modules >/dev/null
+	cmake --build build-web-checked -j $(JOBS)
+
+soak-web: web-checked
+	node tests/web/soak.mjs --site build-web-checked/site --node-modules $(WEB_NPM)/node_modules $(WEB_SOAK)
+
 # What the page costs in Chromium at pixel ratios 1 and 2 (WEB_BENCH="--engines chromium,firefox,webkit"
 # and the like pass more options; see bench/web/bench.mjs).
 bench-web: web
 	node bench/web/bench.mjs --site build-web/site --node-modules $(WEB_NPM)/node_modules $(WEB_BENCH)
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows build-web
+	rm -rf build build-asan build-fuzz build-windows build-web build-web-checked

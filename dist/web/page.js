@@ -20,6 +20,7 @@
     loaded: false,
     unsupported: false,
     failure: null,       // what stopped the program, when it was not its own end
+    failureStack: null,  // and where (the wasm functions' names in a checked build)
     savesSynced: 0,
     storage: 'unknown',  // 'indexeddb', 'none' (the page's memory only) or 'lost'
     messages: [],        // what the page said, in order
@@ -297,6 +298,7 @@
     if (isExit(thrown)) return true;
     if (karuneo.started && karuneo.exitCode === null) {
       karuneo.failure = `${thrown?.name ? `${thrown.name}: ` : ''}${thrown?.message ?? text ?? thrown}`;
+      karuneo.failureStack = typeof thrown?.stack === 'string' ? thrown.stack : null;
       document.body.classList.remove('playing');
       say(`The game has stopped (${karuneo.failure}). Reload the page to play again.`);
     }

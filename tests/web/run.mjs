@@ -268,8 +268,8 @@ async function replays(engine) {
       code = `none (${error.message})`;
     }
     await sleep(300);  // whatever the end throws reaches the page's error events
-    const state = await page.eval(() => ({ failure: window.karuneo.failure, log: window.karuneo.log }));
-    if (state.failure) lines.push(`pageerror: ${state.failure}`);
+    const state = await page.eval(() => ({ failure: window.karuneo.failure, stack: window.karuneo.failureStack, log: window.karuneo.log }));
+    if (state.failure) lines.push(`pageerror: ${state.failure}`, ...(state.stack ?? '').split('\n').slice(0, 8).map((l) => `  at ${l}`));
     if (code !== 0 && engine.name === 'webkit') lines.push(...state.log);
     const errors = lines.filter((l) => /^pageerror|uncaught exception/i.test(l));
     check(code === 0 && errors.length === 0,
