@@ -1,7 +1,8 @@
 // The browser's window surface: the page's canvas, with a 2D context of its own. The presenter
-// draws into a kept XRGB copy of the canvas; each frame only the bands it drew are turned into
-// the canvas' RGBA (with WebAssembly SIMD) and put, each with one putImageData over a view of this
-// memory. SDL's own surface would convert, copy, make opaque and put the whole canvas every frame.
+// draws into a kept XRGB copy of the canvas, mirrored in the canvas' RGBA; each frame only the
+// bands it drew are turned into RGBA (with WebAssembly SIMD) and put, each with one putImageData
+// over a view of this memory (the whole image after the canvas was cleared). SDL's own surface
+// would convert, copy, make opaque and put the whole canvas every frame.
 #include "platform/sdl/host/window_surface.h"
 
 #include <emscripten.h>
@@ -26,20 +27,35 @@ EM_JS(void, CanvasSize, (int* width, int* height), {
   HEAP32[height >> 2] = canvas ? canvas.height : 0;
 });
 
-// Puts `count` bands (x, y, w, h each) of the RGBA image at `rgba` (`width` x `height`); 0 when
-// the canvas no longer has that size (the page changed it: the next frame sends it all).
+// Puts `count` bands (x, y, w, h each) of the RGBA image at `rgba` (`width` x `height`), or the
+// whole image where the canvas was cleared since; 0 when the canvas no longer has that size (the
+// page changed it: the next frame sends it all).
 EM_JS(int, PutBands, (const void* rgba, int width, int height, const int* bands, int count), {
   const canvas = Module['canvas'];
   if (!canvas || canvas.width !== width || canvas.height !== height) return 0;
-  let put = Module['karuneoCanvasImage'];
-  // A view of this memory, made again when the memory grew or the image moved.
-  if (!put || put.at !== rgba || put.width !== width || put.height !== height ||
-      put.image.data.buffer !== HEAPU8.buffer) {
-    const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    put = Module['karuneoCanvasImage'] = {
-      at: rgba, width, height, image: new ImageData(data, width, height),
-      context: canvas.getContext('2d', { alpha: false }),
+  let put = Module['karuneoCanvasSurface'];
+  if (!put || put.canvas !== canvas) {
+    put = Module['karuneoCanvasSurface'] = {
+      canvas, context: canvas.getContext('2d', { alpha: false }), cleared: true,
     };
+    // Setting a canvas' size clears it, even to the size it has (SDL does at every resize
+    // event), and so does a lost context: the whole picture goes again.
+    const cleared = () => { put.cleared = true; };
+    new MutationObserver(cleared).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
+    canvas.addEventListener('contextrestored', cleared);
+  }
+  // A view of this memory, made again when the memory grew or the image moved.
+  if (put.at !== rgba || put.width !== width || put.height !== height ||
+      put.image.data.buffer !== HEAPU8.buffer) {
+    put.at = rgba;
+    put.width = width;
+    put.height = height;
+    put.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  }
+  if (put.cleared) {
+    put.cleared = false;
+    put.context.putImageData(put.image, 0, 0);
+    return 1;
   }
   for (let i = 0; i < count; i++) {
     const b = (bands >> 2) + 4 * i;
@@ -102,7 +118,7 @@ class CanvasSurface final : public host::WindowSurface {
       }
       put_.insert(put_.end(), {band.x, band.y, band.w, band.h});
     }
-    if (put_.empty()) return true;
+    // Called with no band too: a canvas cleared since the last frame is put whole.
     return PutBands(rgba_.data(), width_, height_, put_.data(),
                     static_cast<int>(put_.size() / 4)) != 0;
   }
