@@ -4,7 +4,9 @@
 // frame (from a flip's return to the next flip: the game and drawing the picture into the
 // canvas), and the CPU of the page's renderer process and of the GPU process, from /proc. Beside
 // each, the desktop program's own time a frame in a screen of the canvas' size, from
-// bench/karuneo-cpu (the same span of play, drawn in software).
+// bench/karuneo-cpu (the same span of play, drawn in software); and the renderer's CPU for a page
+// that does nothing but put an image of the canvas' size each frame, the floor of any drawing by
+// the CPU.
 //   node bench/web/bench.mjs --site DIR --node-modules DIR [--engines chromium,firefox,webkit]
 //     [--ratios 1,2] [--seconds N] [--renderer software|gpu|auto] [--desktop GAME|none]
 // Goals: 60 +- 0.5 frames a second; the renderer at most 15% of one core (Chromium, software
@@ -37,6 +39,27 @@ if (!opts.site || !opts.nodeModules) throw new Error('--site and --node-modules 
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'karuneo-web-bench-'));
 const server = await serve(opts.site);
+// The floor under any presentation drawn by the CPU: a page that only puts an image of the
+// canvas' size into it every frame, as the game's software presentation does.
+const floorSite = path.join(work, 'floor');
+fs.mkdirSync(floorSite);
+fs.writeFileSync(path.join(floorSite, 'index.html'), `<!doctype html>
+<body style="margin:0;background:#000"><canvas id="c" style="display:block;width:100vw;height:100vh"></canvas><script>
+const c = document.getElementById('c');
+c.width = Math.round(innerWidth * devicePixelRatio);
+c.height = Math.round(innerHeight * devicePixelRatio);
+const context = c.getContext('2d', { alpha: false });
+const image = new ImageData(c.width, c.height);
+globalThis.karuneoFrames = { count: 0 };
+const frame = () => {
+  image.data[(karuneoFrames.count * 4099) % image.data.length] ^= 0xFF;
+  context.putImageData(image, 0, 0);
+  karuneoFrames.count++;
+  requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);
+</script>`);
+const floorServer = await serve(floorSite);
 const hz = 100;  // clock ticks a second in /proc/PID/stat
 let goalsMet = true;
 const goal = (ok, text) => { if (!ok) goalsMet = false; return `${text} ${ok ? '(goal met)' : '(GOAL MISSED)'}`; };
@@ -126,9 +149,25 @@ async function measure(name, ratio) {
     console.log(`  ${desktopMs ? goal(ms <= 2 * desktopMs, msText) : msText}`);
     const cpuText = `renderer ${(renderer * 100).toFixed(1)}% of one core (${procs.renderer.length} process(es)), GPU process ${(gpu * 100).toFixed(1)}%`;
     console.log(`  ${name === 'chromium' ? goal(renderer <= 0.15, cpuText) : cpuText}`);
+    await page.close();
+    await floor(engine);
   } finally {
     await engine.close();
   }
+}
+
+async function floor(engine) {
+  const page = await engine.open(`${floorServer.origin}/index.html`);
+  await waitFor('the floor page', 30, async () => (await frames(page)) >= 60, 50);
+  const procs = roles(engine);
+  const ticks = procs.renderer.map(cpuTicks);
+  const a = await page.eval(() => [performance.now(), globalThis.karuneoFrames.count]);
+  await sleep(opts.seconds * 1000);
+  const b = await page.eval(() => [performance.now(), globalThis.karuneoFrames.count]);
+  const span = (b[0] - a[0]) / 1000;
+  const renderer = procs.renderer.reduce((s, pid, i) => s + cpuTicks(pid) - ticks[i], 0) / hz / span;
+  const size = await page.eval(() => [document.getElementById('c').width, document.getElementById('c').height]);
+  console.log(`  beside it, a page that only puts a ${size.join(' x ')} image each frame (${((b[1] - a[1]) / span).toFixed(1)} a second): renderer ${(renderer * 100).toFixed(1)}%`);
 }
 
 try {
@@ -139,6 +178,7 @@ try {
   }
 } finally {
   server.close();
+  floorServer.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
 process.exit(goalsMet ? 0 : 3);
