@@ -51,10 +51,15 @@ std::int64_t MonotonicNanos() {
 }
 
 std::int64_t FramePacer::Wait() {
-  const std::int64_t deadline = schedule_.NextDeadline(MonotonicNanos());
+  const std::int64_t called = MonotonicNanos();
+  const std::int64_t deadline = schedule_.NextDeadline(called);
   host::WaitForFrame(deadline);
-  if (std::FILE* log = FlipLog())
-    std::fprintf(log, "%lld\n", static_cast<long long>(MonotonicNanos()));
+  if (std::FILE* log = FlipLog()) {
+    const std::int64_t now = MonotonicNanos();
+    std::fprintf(log, "%lld %lld\n", static_cast<long long>(now),
+                 static_cast<long long>(returned_ != 0 ? called - returned_ : 0));
+    returned_ = now;
+  }
   return deadline;
 }
 

@@ -42,7 +42,8 @@ class FrameSchedule {
 // Nanoseconds of the monotonic clock.
 std::int64_t MonotonicNanos();
 // For measuring the real program (bench/karuneo-cpu): with KARUNEO_FLIP_LOG=FILE in the
-// environment, every flip's return is appended to FILE, one line of monotonic nanoseconds each.
+// environment, every flip appends a line to FILE: its return in monotonic nanoseconds, and the
+// program's own time before it (from the last flip's return to this flip's call; 0 at the first).
 class FramePacer {
  public:
   // Blocks until the next tick; returns the deadline it waited for.
@@ -51,6 +52,7 @@ class FramePacer {
 
  private:
   FrameSchedule schedule_;
+  std::int64_t returned_ = 0;  // the last flip's return, when logged
 };
 
 }  // namespace platform::sdl

@@ -42,9 +42,10 @@ class Presenter {
 std::unique_ptr<Presenter> MakeGpuPresenter(SDL_Window* window, bool vsync, bool allow_sdl_software,
                                             bool& hardware, std::string& description,
                                             std::string& error);
-// The window surface, filled by the CPU. SDL_HINT_FRAMEBUFFER_ACCELERATION must be "0" before the
-// window's first surface, or SDL would put a renderer of its own behind it.
-std::unique_ptr<Presenter> MakeSoftwarePresenter(SDL_Window* window);
+// The window surface, filled by the CPU; null, and the reason in `error`, where the window has
+// none. SDL_HINT_FRAMEBUFFER_ACCELERATION must be "0" before the window's first surface, or SDL
+// would put a renderer of its own behind it.
+std::unique_ptr<Presenter> MakeSoftwarePresenter(SDL_Window* window, std::string& error);
 
 // Whether an OpenGL GL_RENDERER string names a software rasteriser (Mesa's llvmpipe, softpipe,
 // swrast, or any "Software Rasterizer").

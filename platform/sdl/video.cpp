@@ -74,19 +74,21 @@ bool Video::ChoosePresenter() {
   }
   // The window surface and a renderer cannot share the window: the renderer goes first.
   gpu.reset();
-  presenter_ = MakeSoftwarePresenter(window_);
-  description_ = "presenting in software";
-  if (renderer_setting_ == Settings::Renderer::kSoftware) {
-    description_ += " (asked for)";
-  } else if (!gpu_description.empty()) {
-    description_ += " (the GPU renderer is not hardware: " + gpu_description + ")";
-  } else {
-    description_ += " (no GPU renderer: " + gpu_error + ")";
+  std::string surface_error;
+  presenter_ = MakeSoftwarePresenter(window_, surface_error);
+  if (presenter_) {
+    description_ = "presenting in software";
+    if (renderer_setting_ == Settings::Renderer::kSoftware) {
+      description_ += " (asked for)";
+    } else if (!gpu_description.empty()) {
+      description_ += " (the GPU renderer is not hardware: " + gpu_description + ")";
+    } else {
+      description_ += " (no GPU renderer: " + gpu_error + ")";
+    }
+    return true;
   }
-  if (SDL_GetWindowSurface(window_) != nullptr) return true;
-  // A video driver that keeps no window surfaces of its own: SDL's renderer is then the only way,
-  // whatever draws it.
-  const std::string surface_error = SDL_GetError();
+  // A window that keeps no surface of its own: SDL's renderer is then the only way, whatever
+  // draws it.
   presenter_ = MakeGpuPresenter(window_, WantVsync(vsync_setting_, RefreshRate()), true, hardware,
                                 gpu_description, gpu_error);
   if (!presenter_) {

@@ -253,6 +253,40 @@ async function titleAtRatio(name, ratio) {
   }
 }
 
+// Setting the canvas' size clears it, even to the size it has (SDL does so at every resize
+// event): the software presentation, which sends only what changed, must put the whole picture
+// again. The status bar below the arena stays the same in play, so it shows a lost repaint.
+async function sameSizeResize(name) {
+  const engine = await launchEngine(name, { work, nodeModules: opts.nodeModules, width: 640, height: 480 });
+  try {
+    const page = await openGame(engine, '?renderer=software');
+    await startGame(page);
+    await untilFrame(page, 'the title', 30);
+    await press(page, 'Enter');
+    let at = await frameCount(page);
+    await untilFrame(page, 'the menu', at + 90);
+    await press(page, 'Enter');
+    at = await frameCount(page);
+    await untilFrame(page, 'stage 1', at + 60);
+    const lit = () => page.eval(() => {
+      const c = document.getElementById('canvas');
+      const d = c.getContext('2d').getImageData(0, Math.floor(c.height * 0.92), c.width, Math.floor(c.height * 0.08)).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) n++;
+      return n;
+    });
+    const before = await lit();
+    await page.eval(() => dispatchEvent(new Event('resize')));
+    at = await frameCount(page);
+    await untilFrame(page, 'frames after the resize', at + 10);
+    const after = await lit();
+    check(before > 0 && after >= before * 0.9,
+          `${name}: after a resize event that keeps the canvas' size, the status bar is still drawn (${after} of ${before} pixels lit)`);
+  } finally {
+    await engine.close();
+  }
+}
+
 // ---- the parts each engine runs ----
 async function replays(engine) {
   for (const file of opts.replays) {
@@ -621,6 +655,7 @@ async function inEngine(name) {
   }
   if (wanted('pixels')) {
     for (const ratio of [1, 2]) await guarded(`the title at pixel ratio ${ratio}`, () => titleAtRatio(name, ratio));
+    await guarded('a resize to the same size', () => sameSizeResize(name));
   }
 }
 
