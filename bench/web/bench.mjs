@@ -20,8 +20,9 @@ import path from 'node:path';
 
 import { cmdline, cpuTicks, launchEngine, missingFor, processTree, serve, sleep, waitFor } from '../../tests/web/engines.mjs';
 
+const here = path.dirname(new URL(import.meta.url).pathname);
 const opts = { engines: ['chromium'], ratios: [1, 2], seconds: 10, renderer: null,
-               desktop: path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../build/run/karuneo') };
+               desktop: path.resolve(here, '../../build/run/karuneo') };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; i += 2) {
   const [name, value] = [argv[i], argv[i + 1]];
@@ -88,7 +89,7 @@ function desktopOwnTime([width, height]) {
   if (!opts.desktop) return null;
   const key = `${width}x${height}`;
   if (!desktopTimes.has(key)) {
-    const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../karuneo-cpu');
+    const script = path.resolve(here, '../karuneo-cpu');
     let out = '';
     try {
       out = execFileSync(script, ['--seconds', String(opts.seconds), '--screen', `${key}x24`, '--game', opts.desktop, 'software'], { encoding: 'utf8' });

@@ -93,15 +93,20 @@ async function untilFrame(page, what, frame) {
   await waitFor(what, 60, async () => (await frameCount(page)) >= frame, 50);
 }
 
-// From the title to stage 1, then Tab: the game writes the hi-score file. Its text.
-async function playToSave(page) {
+// From the title through the story and the menu into stage 1, `frames` frames into it.
+async function intoStageOne(page, frames) {
   await untilFrame(page, 'the title', 30);
   await press(page, 'Enter');
   let at = await frameCount(page);
   await untilFrame(page, 'the menu', at + 90);
   await press(page, 'Enter');
   at = await frameCount(page);
-  await untilFrame(page, 'stage 1', at + 30);
+  await untilFrame(page, 'stage 1', at + frames);
+}
+
+// From the title to stage 1, then Tab: the game writes the hi-score file. Its text.
+async function playToSave(page) {
+  await intoStageOne(page, 30);
   const synced = await page.eval(() => window.karuneo.savesSynced);
   await press(page, 'Tab');
   await waitFor('the save to reach the browser\'s storage', 30, () => page.eval((n) => window.karuneo.savesSynced > n, synced));
@@ -261,13 +266,7 @@ async function sameSizeResize(name) {
   try {
     const page = await openGame(engine, '?renderer=software');
     await startGame(page);
-    await untilFrame(page, 'the title', 30);
-    await press(page, 'Enter');
-    let at = await frameCount(page);
-    await untilFrame(page, 'the menu', at + 90);
-    await press(page, 'Enter');
-    at = await frameCount(page);
-    await untilFrame(page, 'stage 1', at + 60);
+    await intoStageOne(page, 60);
     const lit = () => page.eval(() => {
       const c = document.getElementById('canvas');
       const d = c.getContext('2d').getImageData(0, Math.floor(c.height * 0.92), c.width, Math.floor(c.height * 0.08)).data;
@@ -277,7 +276,7 @@ async function sameSizeResize(name) {
     });
     const before = await lit();
     await page.eval(() => dispatchEvent(new Event('resize')));
-    at = await frameCount(page);
+    const at = await frameCount(page);
     await untilFrame(page, 'frames after the resize', at + 10);
     const after = await lit();
     check(before > 0 && after >= before * 0.9,
